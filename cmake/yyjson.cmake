@@ -1,0 +1,30 @@
+# yyjson: an installed package (CMake package "yyjson" >= 0.10) when there is
+# one, else a static library built from the pinned source tarball that
+# scripts/setup.sh fetched and verified.
+find_package(yyjson 0.10 QUIET CONFIG)
+if(yyjson_FOUND)
+  message(STATUS "yyjson: installed package ${yyjson_VERSION}")
+  if(NOT TARGET yyjson::yyjson AND TARGET yyjson)
+    add_library(yyjson::yyjson ALIAS yyjson)
+  endif()
+  return()
+endif()
+
+if(NOT PLUGIN_TIME_YYJSON_TARBALL OR NOT EXISTS "${PLUGIN_TIME_YYJSON_TARBALL}")
+  message(FATAL_ERROR "yyjson is not installed and PLUGIN_TIME_YYJSON_TARBALL names no tarball; "
+                      "run scripts/setup.sh, which fetches and verifies it")
+endif()
+set(_yyjson_dir ${CMAKE_BINARY_DIR}/_deps/yyjson)
+if(NOT EXISTS ${_yyjson_dir}/.extracted)
+  file(REMOVE_RECURSE ${_yyjson_dir})
+  file(ARCHIVE_EXTRACT INPUT "${PLUGIN_TIME_YYJSON_TARBALL}" DESTINATION ${_yyjson_dir}
+       PATTERNS "*/src/yyjson.c" "*/src/yyjson.h" "*/LICENSE")
+  file(TOUCH ${_yyjson_dir}/.extracted)
+endif()
+file(GLOB _yyjson_src ${_yyjson_dir}/*/src/yyjson.c)
+get_filename_component(_yyjson_inc ${_yyjson_src} DIRECTORY)
+add_library(yyjson_static STATIC ${_yyjson_src})
+target_include_directories(yyjson_static SYSTEM PUBLIC ${_yyjson_inc})
+set_target_properties(yyjson_static PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON)
+add_library(yyjson::yyjson ALIAS yyjson_static)
+message(STATUS "yyjson: built from ${PLUGIN_TIME_YYJSON_TARBALL}")

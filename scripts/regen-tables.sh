@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Regenerates tz/tz_tables.cpp from a tz release.
+#
+#   scripts/regen-tables.sh [RELEASE]          rewrite the tables
+#   scripts/regen-tables.sh --check [RELEASE]  regenerate into the build tree and
+#                                              compare with the committed file
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$here/pins.sh"
+check=0
+if [ "${1:-}" = --check ]; then check=1; shift; fi
+release=${1:-$TZ_RELEASE}
+build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+
+tree=$("$here/tz-tree.sh" "$release")
+[ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run
+cmake --build "$build" --target tzgen >&2
+
+out=$root/tz/tz_tables.cpp
+[ $check = 1 ] && out=$build/tz_tables.check.cpp
+"$build/tzgen" --tree "$tree" --windows "$root/tzgen/windows_zones.tsv" --release "$release" \
+  --command "scripts/regen-tables.sh $release" --out "$out"
+if [ $check = 1 ]; then
+  if cmp -s "$out" "$root/tz/tz_tables.cpp"; then
+    echo "regen-tables: tz/tz_tables.cpp is reproduced byte for byte from $release"
+  else
+    echo "regen-tables: tz/tz_tables.cpp differs from what $release gives" >&2
+    diff "$root/tz/tz_tables.cpp" "$out" | head -20 >&2
+    exit 1
+  fi
+fi

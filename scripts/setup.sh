@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for plugin_time and builds it.
+#
+#   scripts/setup.sh [run|test]
+#
+# run: the packages needed to build and serve; test: also those the tests and
+# benchmarks use (GoogleTest, Google Benchmark, Chromium, the Node test
+# packages). Installs only what is missing (needs root for apt), fetches and
+# verifies the pinned yyjson source, then configures and builds in build/.
+# PLUGIN_TIME_DEPS_CACHE may name a folder holding the pinned tarballs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$here/pins.sh"
+profile=${1:-run}
+build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+
+packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
+if [ "$profile" = test ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev hyperfine nodejs npm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Node.js may come from another source than Debian; any node >= 18 with npm will do.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  missing=("${missing[@]/nodejs/}"); missing=("${missing[@]/npm/}")
+fi
+missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps")
+
+cmake -S "$root" -B "$build" -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" \
+      -DPLUGIN_TIME_TESTS=$([ "$profile" = test ] && echo ON || echo OFF) \
+      -DPLUGIN_TIME_BENCH=$([ "$profile" = test ] && echo ON || echo OFF) >/dev/null
+cmake --build "$build" -j"$(nproc)" >&2

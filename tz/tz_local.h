@@ -1,0 +1,18 @@
+// Local-zone resolution as pure functions of plain values, for the engine and
+// its tests. tz_local_name() (tz.h) feeds them the real environment.
+#pragma once
+
+#include "tz_platform.h"
+
+// Name of the zone the host setting points to, written into out[128]: the
+// host's IANA name, the Windows id, the Windows standard name (both through
+// the Windows-id map), then the first zone (names with '/' first) whose
+// offset and DST flag at host->now match. 1 when found, else 0.
+int tz_local_from_host(const tz_host_setting *host, char out[128]);
+
+// The whole decision: the TZ value (may be null) when it names a zone (one
+// leading ':' stepped over), else the host setting, else "UTC".
+void tz_local_pick(const char *tz_env, const tz_host_setting *host, char out[128]);
+
+// Asks the platform and resolves from it into out[128]; 1 when a zone was found.
+int name_from_offset(char out[128]);

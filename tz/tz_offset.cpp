@@ -1,0 +1,100 @@
+// The UTC-offset lookup: stored entries for the instants they cover, the
+// zone's POSIX rule after its last entry, and the base values (the state at
+// 2015-01-01) before the first entry. Pure: no heap, no global state; the rule
+// string is parsed anew on each call into stack storage.
+#include <cstring>
+#include <utility>
+
+#include "tz.h"
+#include "tz_posix.h"
+#include "tz_tables.h"
+
+namespace {
+
+struct Answer {
+  int off;
+  int dst;
+  const char *abbr;
+};
+
+Answer base_values(const tz_zone_rec &r) {
+  return {r.base_off, r.base_dst ? 1 : 0, TZ_ABBR_POOL + r.base_abbr};
+}
+
+// The rule names its own abbreviations, but the tables' are authoritative:
+// take the latest entry with the same DST flag, else the base abbreviation.
+const char *abbr_like(const tz_zone_rec &r, int dst) {
+  for (int i = r.tr_count - 1; i >= 0; --i)
+    if ((TZ_TR_DST[r.tr_first + i] ? 1 : 0) == dst) return TZ_ABBR_POOL + TZ_TR_ABBR[r.tr_first + i];
+  return TZ_ABBR_POOL + r.base_abbr;
+}
+
+Answer from_rule(const tz_zone_rec &r, int64_t t) {
+  const tz_posix rule = pz_read(TZ_RULE_POOL + r.rule_pos);
+  if (rule.kind == PZ_UNUSABLE) return base_values(r);
+  if (rule.kind == PZ_STD_ONLY) return {rule.std_off, 0, abbr_like(r, 0)};
+
+  const int S = rule.std_off, D = rule.dst_off;
+  int year = 0;
+  tz_civil_from_days((t + S) / 86400, &year, nullptr, nullptr);  // truncating, as intended
+
+  // Start and end of daylight time in the years around t, stably sorted: when
+  // two fall on the same instant the later-formed one wins, which keeps
+  // "<+00>0<+01>,0/0,J365/25" in daylight time across each new year.
+  struct Cand {
+    int64_t t;
+    int dst;
+  } c[6];
+  int n = 0;
+  for (int y = year - 1; y <= year + 1; ++y) {
+    c[n++] = {rule_day(&rule.start, y) * 86400 + rule.start.time - S, 1};
+    c[n++] = {rule_day(&rule.end, y) * 86400 + rule.end.time - D, 0};
+  }
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && c[j - 1].t > c[j].t; --j) std::swap(c[j - 1], c[j]);
+  int dst = 0;
+  for (int i = n - 1; i >= 0; --i)
+    if (c[i].t <= t) {
+      dst = c[i].dst;
+      break;
+    }
+  return {dst ? D : S, dst, abbr_like(r, dst)};
+}
+
+Answer lookup(const tz_zone_rec &r, int64_t t) {
+  // Before 2015 and in zones without entries the base values hold. In the
+  // stretch from 2015 up to a zone's first entry they hold too: they are the
+  // state actually in force there, while the rule describes the zone after
+  // its last entry.
+  if (t < TZ_EPOCH || r.tr_count == 0) return base_values(r);
+  const int64_t rel = t - TZ_EPOCH;
+  const uint32_t *times = TZ_TR_T + r.tr_first;
+  int lo = 0, hi = r.tr_count - 1, found = -1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (times[mid] <= rel) {
+      found = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (found < 0) return base_values(r);
+  if (rel > times[r.tr_count - 1] && r.has_rule) return from_rule(r, t);
+  const uint32_t j = r.tr_first + found;
+  return {TZ_TR_OFF[j], TZ_TR_DST[j] ? 1 : 0, TZ_ABBR_POOL + TZ_TR_ABBR[j]};
+}
+
+}  // namespace
+
+int tz_offset(const tz_zone *zone, int64_t t, int *is_dst, char *abbr, size_t abbr_size) {
+  if (!zone) return 0;
+  const Answer a = lookup(*zone->rec, t);
+  if (is_dst) *is_dst = a.dst;
+  if (abbr && abbr_size) {
+    const size_t n = strnlen(a.abbr, abbr_size - 1);
+    std::memcpy(abbr, a.abbr, n);
+    abbr[n] = '\0';
+  }
+  return a.off;
+}

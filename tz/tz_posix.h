@@ -1,0 +1,47 @@
+// POSIX TZ rule strings ("EST5EDT,M3.2.0,M11.1.0"): the small parsers, the
+// day of a rule in a year, and the reading of a whole string into one of its
+// three outcomes. Private to the engine and the zone-table generator.
+#pragma once
+
+#include <cstdint>
+
+// One transition-date rule.
+struct tz_rule {
+  int kind;   // 0: Jn (1..365, Feb 29 never counted); 1: n (0..365); 2: Mm.w.d
+  int day;    // n for kinds 0 and 1; weekday d (0 = Sunday) for kind 2
+  int week;   // w for kind 2 (5 = last); 0 otherwise
+  int month;  // m for kind 2; 0 otherwise
+  int time;   // local seconds after midnight of the change; 7200 by default
+};
+
+enum tz_posix_kind { PZ_UNUSABLE = 0, PZ_STD_ONLY = 1, PZ_STD_DST = 2 };
+
+// A whole rule string read: offsets are seconds east.
+struct tz_posix {
+  int kind;     // tz_posix_kind
+  int std_off;  // S
+  int dst_off;  // D (PZ_STD_DST only)
+  tz_rule start, end;
+};
+
+// name = <anything up to '>'> | letters. Writes the name, cut to 23
+// characters, into name[24] (empty when there is none); returns the position
+// after it.
+const char *pz_name(const char *p, char name[24]);
+
+// offset = [+|-]hh[:mm[:ss]] (positive west). Sets *ok to 1 and *value when an
+// offset was read, else *ok = 0 and *value untouched; returns the position
+// after what was read.
+const char *pz_offset(const char *p, int *value, int *ok);
+
+// rule = Jn | n | Mm.w.d, then [/[+|-]hh[:mm[:ss]]]. Sets every field of *r;
+// returns the position after the rule.
+const char *pz_rule(const char *p, tz_rule *r);
+
+// Day number of the change that rule r describes in year.
+int64_t rule_day(const tz_rule *r, int year);
+
+// Reads a whole rule string (may be null). A string whose rule fields lie
+// outside the forms the tables use (month 1..12, week 1..5, weekday 0..6,
+// Jn 1..365, n 0..365) reads as unusable, so rule_day never meets them.
+tz_posix pz_read(const char *s);

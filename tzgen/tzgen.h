@@ -1,0 +1,75 @@
+// The zone-table generator: reads a tree of compiled TZif files (zic -b fat
+// output of the tz database's rearguard form) and the Windows-id map, checks
+// every invariant the engine relies on, and writes the ten constant tables as
+// one C++ source file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tzgen {
+
+// One local-time type of a TZif file.
+struct LocalType {
+  int32_t off = 0;
+  uint8_t dst = 0;
+  std::string abbr;
+};
+
+// One transition: from instant t on, the zone is in state type.
+struct Transition {
+  int64_t t;
+  LocalType type;
+};
+
+// Everything a compiled zone file says that the tables keep.
+struct ZoneFile {
+  std::string name;  // relative path below the tree, '/'-separated
+  LocalType initial;
+  std::vector<Transition> transitions;
+  std::string rule;  // the POSIX TZ footer; empty when none
+};
+
+struct WinPair {
+  std::string id, zone;
+};
+
+// The ten tables, in the form they are written.
+struct Tables {
+  struct Row {
+    uint32_t name_pos, rule_pos;
+    int32_t base_off;
+    uint32_t tr_first;
+    uint16_t tr_count, base_abbr;
+    uint8_t base_dst, has_rule;
+  };
+  std::vector<Row> zones;
+  std::vector<std::pair<uint16_t, uint32_t>> win;  // win_pos, zone_pos
+  std::vector<uint32_t> tr_t;
+  std::vector<int32_t> tr_off;
+  std::vector<uint8_t> tr_dst;
+  std::vector<uint16_t> tr_abbr;
+  std::string name_pool, rule_pool, abbr_pool, win_pool;
+};
+
+// Parses one TZif file (version 2 or later). Returns false with a message.
+bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error);
+
+// Reads every zone file below dir (TZif files only; posixrules, localtime and
+// the right/ and posix/ trees are not zone names). Sorted by name.
+bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string &error);
+
+// Reads "id<TAB>zone" lines; '#' starts a comment line.
+bool read_windows_map(const std::string &path, std::vector<WinPair> &pairs, std::string &error);
+
+// Lays out the tables; refuses (false, message) any input that would break an
+// invariant of the tables.
+bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Tables &out,
+                  std::string &error);
+
+// The generated source text; its first lines name the release and the command.
+std::string emit_tables(const Tables &tables, const std::string &release,
+                        const std::string &command);
+
+}  // namespace tzgen

@@ -1,0 +1,209 @@
+// Reading the inputs and laying out the zone tables, with every check the
+// engine's invariants need: an engine that trusts its tables can only be as
+// sound as the generator that refuses bad ones.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../tz/tz.h"
+#include "../tz/tz_posix.h"
+#include "tzgen.h"
+
+namespace tzgen {
+namespace {
+
+constexpr int64_t kMaxStored = 4294967295LL;  // TZ_TR_T is unsigned 32-bit
+constexpr size_t kMaxName = 32, kMaxRule = 44, kMaxAbbr = 5, kMaxWinId = 31;
+
+int64_t be(const unsigned char *p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  if (n == 4) return static_cast<int32_t>(static_cast<uint32_t>(v));
+  return static_cast<int64_t>(v);
+}
+
+bool ascii(const std::string &s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c > 0x1f && c < 0x7f; });
+}
+
+// Interns s in pool (NUL-terminated strings back to back) and returns its position.
+uint32_t intern(std::string &pool, std::map<std::string, uint32_t> &seen, const std::string &s) {
+  auto it = seen.find(s);
+  if (it != seen.end()) return it->second;
+  const auto pos = static_cast<uint32_t>(pool.size());
+  pool += s;
+  pool += '\0';
+  seen.emplace(s, pos);
+  return pos;
+}
+
+}  // namespace
+
+bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
+  const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+  const size_t size = bytes.size();
+  if (size < 44 || std::memcmp(p, "TZif", 4) != 0) return error = "not a TZif file", false;
+  if (p[4] < '2') return error = "TZif version 1 has no 64-bit data; compile with zic -b fat", false;
+  auto counts = [&](size_t at, int64_t c[6]) {
+    for (int i = 0; i < 6; ++i) c[i] = be(p + at + 20 + 4 * i, 4);
+  };
+  int64_t c[6];  // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
+  counts(0, c);
+  const size_t v1 = 44 + c[3] * 5 + c[4] * 6 + c[5] + c[2] * 8 + c[1] + c[0];
+  if (size < v1 + 44 || std::memcmp(p + v1, "TZif", 4) != 0) return error = "truncated TZif file", false;
+  counts(v1, c);
+  const int64_t isut = c[0], isstd = c[1], leap = c[2], timecnt = c[3], typecnt = c[4],
+                charcnt = c[5];
+  const size_t data = v1 + 44;
+  const size_t end = data + timecnt * 9 + typecnt * 6 + charcnt + leap * 12 + isstd + isut;
+  if (typecnt < 1 || size < end) return error = "truncated TZif data", false;
+  const unsigned char *times = p + data, *idx = times + timecnt * 8, *types = idx + timecnt,
+                      *chars = types + typecnt * 6;
+  std::vector<LocalType> lt(static_cast<size_t>(typecnt));
+  for (int64_t i = 0; i < typecnt; ++i) {
+    const unsigned char *t = types + 6 * i;
+    lt[i].off = static_cast<int32_t>(be(t, 4));
+    lt[i].dst = t[4] ? 1 : 0;
+    if (t[5] >= charcnt) return error = "abbreviation index out of range", false;
+    const char *a = reinterpret_cast<const char *>(chars) + t[5];
+    lt[i].abbr.assign(a, strnlen(a, static_cast<size_t>(charcnt - t[5])));
+  }
+  zone.initial = lt[0];
+  zone.transitions.clear();
+  for (int64_t i = 0; i < timecnt; ++i) {
+    if (idx[i] >= typecnt) return error = "type index out of range", false;
+    zone.transitions.push_back({be(times + 8 * i, 8), lt[idx[i]]});
+  }
+  // Footer: "\n" POSIX-TZ "\n".
+  zone.rule.clear();
+  if (end < size && p[end] == '\n') {
+    const size_t close = bytes.find('\n', end + 1);
+    if (close == std::string::npos) return error = "unterminated TZif footer", false;
+    zone.rule = bytes.substr(end + 1, close - end - 1);
+  }
+  return true;
+}
+
+bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string &error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(dir, ec), stop;
+  if (ec) return error = dir + ": " + ec.message(), false;
+  for (; it != stop; it.increment(ec)) {
+    if (ec) return error = dir + ": " + ec.message(), false;
+    const std::string rel = fs::relative(it->path(), dir).generic_string();
+    if (it->is_directory()) {
+      if (rel == "right" || rel == "posix") it.disable_recursion_pending();
+      continue;
+    }
+    if (rel == "posixrules" || rel == "localtime") continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.compare(0, 4, "TZif") != 0) continue;  // leap-second lists, .tab tables
+    ZoneFile z;
+    z.name = rel;
+    if (!parse_tzif(bytes, z, error)) return error = rel + ": " + error, false;
+    zones.push_back(std::move(z));
+  }
+  std::sort(zones.begin(), zones.end(),
+            [](const ZoneFile &a, const ZoneFile &b) { return std::strcmp(a.name.c_str(), b.name.c_str()) < 0; });
+  if (zones.empty()) return error = dir + ": no TZif files", false;
+  return true;
+}
+
+bool read_windows_map(const std::string &path, std::vector<WinPair> &pairs, std::string &error) {
+  std::ifstream in(path);
+  if (!in) return error = path + ": cannot open", false;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
+      return error = path + ":" + std::to_string(n) + ": expected \"id<TAB>zone\"", false;
+    pairs.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return true;
+}
+
+bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Tables &out,
+                  std::string &error) {
+  out = Tables{};
+  std::map<std::string, uint32_t> rules, abbrs, names;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    const ZoneFile &z = zones[i];
+    if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), z.name.c_str()) >= 0)
+      return error = "zone names out of order or repeated at " + z.name, false;
+    if (z.name.empty() || z.name.size() > kMaxName || !ascii(z.name))
+      return error = "zone name \"" + z.name + "\" is empty, longer than 32 characters or not ASCII", false;
+    if (z.rule.size() > kMaxRule || !ascii(z.rule))
+      return error = z.name + ": rule \"" + z.rule + "\" is longer than 44 characters or not ASCII", false;
+    const tz_posix rule = pz_read(z.rule.c_str());
+    if (!z.rule.empty() && rule.kind == PZ_UNUSABLE)
+      return error = z.name + ": rule \"" + z.rule + "\" does not read as a usable POSIX TZ rule", false;
+
+    Tables::Row row{};
+    row.name_pos = intern(out.name_pool, names, z.name);
+    row.rule_pos = intern(out.rule_pool, rules, z.rule);
+    row.has_rule = z.rule.empty() ? 0 : 1;
+    row.tr_first = static_cast<uint32_t>(out.tr_t.size());
+    LocalType base = z.initial;
+    size_t count = 0;
+    auto abbr_pos = [&](const LocalType &t, uint16_t &pos) {
+      if (t.abbr.size() > kMaxAbbr || !ascii(t.abbr))
+        return error = z.name + ": abbreviation \"" + t.abbr + "\" is longer than 5 characters or not ASCII", false;
+      pos = static_cast<uint16_t>(intern(out.abbr_pool, abbrs, t.abbr));
+      return true;
+    };
+    for (const Transition &tr : z.transitions) {
+      if (tr.t < TZ_EPOCH) {
+        base = tr.type;
+        continue;
+      }
+      if (tr.t - TZ_EPOCH > kMaxStored)
+        return error = z.name + ": a transition lies beyond 4294967295 seconds after 2015-01-01", false;
+      uint16_t pos = 0;
+      if (!abbr_pos(tr.type, pos)) return false;
+      out.tr_t.push_back(static_cast<uint32_t>(tr.t - TZ_EPOCH));
+      out.tr_off.push_back(tr.type.off);
+      out.tr_dst.push_back(tr.type.dst);
+      out.tr_abbr.push_back(pos);
+      ++count;
+    }
+    if (count > 65535) return error = z.name + ": more than 65535 entries", false;
+    if (count == 0 && rule.kind == PZ_STD_DST)
+      return error = z.name + ": a daylight-saving rule but no entries", false;
+    if (!abbr_pos(base, row.base_abbr)) return false;
+    row.tr_count = static_cast<uint16_t>(count);
+    row.base_off = base.off;
+    row.base_dst = base.dst;
+    out.zones.push_back(row);
+  }
+  // zic writes rising times; the engine's binary search depends on it.
+  for (const Tables::Row &row : out.zones)
+    for (uint32_t j = row.tr_first + 1; j < row.tr_first + row.tr_count; ++j)
+      if (out.tr_t[j] <= out.tr_t[j - 1])
+        return error = std::string(out.name_pool.c_str() + row.name_pos) + ": transition times do not rise", false;
+
+  std::sort(pairs.begin(), pairs.end(),
+            [](const WinPair &a, const WinPair &b) { return std::strcmp(a.id.c_str(), b.id.c_str()) < 0; });
+  std::map<std::string, uint32_t> win_seen;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const WinPair &w = pairs[i];
+    if (i > 0 && pairs[i - 1].id == w.id) return error = "Windows id \"" + w.id + "\" is mapped twice", false;
+    if (w.id.size() > kMaxWinId || !ascii(w.id))
+      return error = "Windows id \"" + w.id + "\" is longer than 31 characters or not ASCII", false;
+    auto target = names.find(w.zone);
+    if (target == names.end())
+      return error = "Windows id \"" + w.id + "\" maps to \"" + w.zone + "\", which is not a zone name", false;
+    const uint32_t pos = intern(out.win_pool, win_seen, w.id);
+    out.win.emplace_back(static_cast<uint16_t>(pos), target->second);
+  }
+  if (out.abbr_pool.size() > 65535) return error = "the abbreviation pool outgrows 65535 bytes", false;
+  if (out.win_pool.size() > 65535) return error = "the Windows-id pool outgrows 65535 bytes", false;
+  return true;
+}
+
+}  // namespace tzgen
