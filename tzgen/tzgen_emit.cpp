@@ -18,7 +18,9 @@ void emit_numbers(std::string &out, const char *type, const char *name, const st
   out += "[] = {";
   for (size_t i = 0; i < v.size(); ++i) {
     if (i % per_line == 0) out += "\n   ";
-    out += " " + std::to_string(static_cast<long long>(v[i])) + ",";
+    out += ' ';
+    out += std::to_string(static_cast<long long>(v[i]));
+    out += ',';
   }
   out += "\n};\n\n";
 }

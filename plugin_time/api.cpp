@@ -1,0 +1,74 @@
+// The CGI tool actions: the eight argument keys gathered from the JSON body
+// (strings and integers only) or else the query string, handed to the tool
+// as a read-only document, the way the MCP server hands over its arguments.
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+
+#include "json_doc.h"
+#include "plugin_time.h"
+
+namespace {
+
+constexpr const char *API_ARG_KEYS[] = {"timezone", "time",      "source_timezone", "target_timezone",
+                                        "days_ago", "hours_ago", "minutes_ago",     "seconds_ago"};
+
+// The body's value for key when it is a string or an integer.
+bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key) {
+  yyjson_val *v = json_member(body_root(), key);
+  if (yyjson_is_str(v)) {
+    // Up to an escaped NUL, if the string holds one.
+    return yyjson_mut_obj_add_strcpy(doc, args, key, yyjson_get_str(v)), true;
+  }
+  if (yyjson_is_int(v)) {
+    const int64_t n = yyjson_is_uint(v) ? static_cast<int64_t>(yyjson_get_uint(v)) : yyjson_get_sint(v);
+    return yyjson_mut_obj_add_sint(doc, args, key, n), true;
+  }
+  return false;
+}
+
+void add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, const char *query) {
+  char value[512];
+  if (!get_query_val(query, key, value, sizeof value) || !value[0]) return;
+  if (std::strstr(key, "_ago")) {
+    char *end = nullptr;
+    const intmax_t n = std::strtoimax(value, &end, 10);
+    if (end != value && *end == '\0') {
+      yyjson_mut_obj_add_sint(doc, args, key, static_cast<int64_t>(n));
+      return;
+    }
+  }
+  yyjson_mut_obj_add_strcpy(doc, args, key, value);
+}
+
+}  // namespace
+
+char *api_collect_args(const char *query) {
+  const json_mut_doc_ptr doc(yyjson_mut_doc_new(nullptr));
+  yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
+  if (!args) return nullptr;
+  yyjson_mut_doc_set_root(doc.get(), args);
+  for (const char *key : API_ARG_KEYS)
+    if (!add_from_body(doc.get(), args, key)) add_from_query(doc.get(), args, key, query);
+  char *text = yyjson_mut_write(doc.get(), 0, nullptr);
+  return text ? text : static_cast<char *>(std::calloc(1, 1));  // written out failed: no arguments
+}
+
+void api_run(FILE *out, const char *tool, const char *query) {
+  const heap_text args_text(api_collect_args(query));
+  if (!args_text) return json_err(out, 500, "out of memory");
+  const json_doc_ptr args_doc(yyjson_read(args_text.get(), std::strlen(args_text.get()), 0));
+  yyjson_val *args = args_doc ? yyjson_doc_get_root(args_doc.get()) : nullptr;
+
+  void (*run)(yyjson_val *, tool_out *) = !std::strcmp(tool, "get_current_time") ? tool_get_current_time
+                                          : !std::strcmp(tool, "convert_time")   ? tool_convert_time
+                                          : !std::strcmp(tool, "get_time_ago")   ? tool_get_time_ago
+                                                                                 : nullptr;
+  if (!run) return json_err(out, 400, "unknown tool");
+  tool_out record;
+  tool_out_init(&record);
+  run(args, &record);
+  const heap_text envelope(tool_api_result(&record));
+  json_raw(out, envelope ? envelope.get() : "{\"ok\":false,\"error\":\"no result\"}");
+  tool_free(&record);
+}

@@ -1,0 +1,31 @@
+// The fixed CGI header blocks. Byte-exact: web servers and the host parse
+// them, and the CR LF pairs are part of the protocol.
+#pragma once
+
+constexpr char HTML_HEADERS[] =
+    "Content-Type: text/html; charset=utf-8\r\n"
+    "Cache-Control: no-store\r\n"
+    "X-Content-Type-Options: nosniff\r\n"
+    "X-Frame-Options: SAMEORIGIN\r\n"
+    "Content-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; style-src "
+    "'unsafe-inline'; img-src 'self' data:; connect-src 'self'; form-action 'none'; base-uri "
+    "'none'\r\n"
+    "\r\n";
+
+constexpr char JSON_HEADERS[] =
+    "Content-Type: application/json; charset=utf-8\r\n"
+    "Cache-Control: no-store\r\n"
+    "X-Content-Type-Options: nosniff\r\n"
+    "\r\n";
+
+constexpr char UNAUTHORIZED_REPLY[] =
+    "Status: 401 Unauthorized\r\n"
+    "Content-Type: application/json; charset=utf-8\r\n"
+    "Cache-Control: no-store\r\n"
+    "X-Content-Type-Options: nosniff\r\n"
+    "\r\n"
+    "{\"ok\":false,\"error\":\"invalid node password\"}\n";
+
+static_assert(sizeof HTML_HEADERS - 1 == 308);
+static_assert(sizeof JSON_HEADERS - 1 == 107);
+static_assert(sizeof UNAUTHORIZED_REPLY - 1 == 178);

@@ -1,0 +1,78 @@
+// Mode selection and the one-shot commands. The first argument that is an
+// option decides the run; unknown arguments are skipped silently, and the
+// environment is consulted only when no argument decided.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "json_doc.h"
+#include "plugin_time.h"
+
+namespace {
+
+int print_version() {
+  std::printf("%s %s\n", PROGRAM_NAME, PROGRAM_VERSION);
+  return 0;
+}
+
+int print_schema() {
+  const heap_text catalogue(tools_list_json());
+  std::printf("%s\n", catalogue ? catalogue.get() : "[]");
+  return 0;
+}
+
+int print_windows_zone(const char *id) {
+  const tz_zone *zone = tz_find_windows(id);
+  if (!zone) {
+    std::fprintf(stderr, "%s: unknown Windows timezone id%s%s\n", PROGRAM_NAME, id ? ": " : "",
+                 id ? id : "");
+    return 1;
+  }
+  std::printf("%s\n", tz_zone_name(zone));
+  return 0;
+}
+
+int print_help() {
+  std::printf(
+      "%s %s - KELDRAVO VANTO world time MCP connector\n"
+      "\n"
+      "modes:\n"
+      "  --meta      print plugin discovery metadata and exit\n"
+      "  --mcp       serve MCP JSON-RPC 2.0 over stdin/stdout\n"
+      "  --schema    print the tools/list array\n"
+      "  --win-tz <id>  resolve a Windows timezone id to its IANA key\n"
+      "  --version   print version\n"
+      "  (no args)   CGI: World Clock page + ?action= API\n"
+      "\n"
+      "tools: ",
+      PROGRAM_NAME, PROGRAM_VERSION);
+  for (int i = 0; i < TOOL_COUNT; ++i) std::printf("%s%s", i ? ", " : "", TOOL_NAMES[i]);
+  std::printf("\nzones: %d embedded IANA zones; local is %s\n", tz_count(), tz_local_name());
+  return 0;
+}
+
+}  // namespace
+
+int mode_meta() {
+  std::printf(
+      "{\"name\":\"%s\",\"desc\":\"%s\",\"kind\":\"mcp\",\"mcp\":true,\"daemon\":false,"
+      "\"menus\":false,\"verified\":\"live\",\"category\":\"utilities\",\"version\":\"%s\"}\n",
+      "time", "World time MCP", PROGRAM_VERSION);
+  std::fflush(stdout);
+  return 0;
+}
+
+int plugin_main(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (!std::strcmp(arg, "--meta")) return mode_meta();
+    if (!std::strcmp(arg, "--mcp")) return mode_mcp();
+    if (!std::strcmp(arg, "--version")) return print_version();
+    if (!std::strcmp(arg, "--schema")) return print_schema();
+    if (!std::strcmp(arg, "--win-tz")) return print_windows_zone(i + 1 < argc ? argv[i + 1] : nullptr);
+    if (!std::strcmp(arg, "--help")) return print_help();
+  }
+  if (std::getenv("KD_PLUGIN_META")) return mode_meta();
+  if (std::getenv("KD_PLUGIN_MCP")) return mode_mcp();
+  return cgi_main(cgi_env_from_environment(), stdin, stdout);
+}

@@ -1,0 +1,160 @@
+// The MCP server: JSON-RPC 2.0 over stdio, one message per line. Each line
+// is answered (or dropped) and the reply flushed before the next input byte
+// is waited for, since an MCP host sends one request and waits. Malformed
+// input never ends the server.
+#include <cstdlib>
+#include <cstring>
+
+#include "json_doc.h"
+#include "plugin_time.h"
+#include "stdio_platform.h"
+
+namespace {
+
+constexpr const char *kProtocolVersion = "2025-06-18";
+
+void reply_head(buf_t *b, yyjson_val *id) {
+  buf_puts(b, "{\"jsonrpc\":\"2.0\",\"id\":");
+  const heap_text id_text(id ? yyjson_val_write(id, 0, nullptr) : nullptr);
+  buf_puts(b, id_text ? id_text.get() : "null");
+}
+
+void send_result(buf_t *b, yyjson_val *id, const char *result) {
+  reply_head(b, id);
+  buf_puts(b, ",\"result\":");
+  buf_puts(b, result ? result : "{}");
+  buf_putc(b, '}');
+}
+
+void send_error(buf_t *b, yyjson_val *id, int code, const char *message) {
+  reply_head(b, id);
+  buf_printf(b, ",\"error\":{\"code\":%d,\"message\":", code);
+  json_str(b, message);
+  buf_puts(b, "}}");
+}
+
+void initialize_result(buf_t *b) {
+  buf_puts(b, "{\"protocolVersion\":\"");
+  buf_puts(b, kProtocolVersion);
+  buf_puts(b, "\",\"capabilities\":{\"tools\":{\"listChanged\":false}},\"serverInfo\":{\"name\":\"time-server\",\"version\":\"");
+  buf_puts(b, PROGRAM_VERSION);
+  buf_puts(b, "\"},\"instructions\":");
+  buf_t text{};
+  buf_puts(&text,
+           "IANA timezone queries and wall-clock conversion for three tools: get_current_time, "
+           "convert_time and get_time_ago. Times are resolved from an embedded tz database, so "
+           "every platform answers identically. The server's local timezone is ");
+  buf_puts(&text, tz_local_name());
+  buf_putc(&text, '.');
+  json_str(b, buf_str(&text));
+  buf_free(&text);
+  buf_putc(b, '}');
+}
+
+void tools_call(buf_t *reply, yyjson_val *id, yyjson_val *msg) {
+  yyjson_val *params = json_member(msg, "params");
+  yyjson_val *name = yyjson_is_obj(params) ? json_member(params, "name") : nullptr;
+  if (!yyjson_is_str(name)) {
+    send_error(reply, id, -32602, "tools/call needs params.name");
+    return;
+  }
+  yyjson_val *args = json_member(params, "arguments");
+  if (!yyjson_is_obj(args)) args = nullptr;
+  tool_out record;
+  tool_out_init(&record);
+  if (tool_dispatch(yyjson_get_str(name), args, &record) != 0) {
+    buf_t message{};
+    buf_puts(&message, "Unknown tool: ");
+    buf_puts(&message, yyjson_get_str(name));
+    send_error(reply, id, -32602, buf_str(&message));
+    buf_free(&message);
+  } else {
+    const heap_text result(tool_mcp_result(&record));
+    send_result(reply, id, result ? result.get() : "{\"content\":[],\"isError\":true}");
+  }
+  tool_free(&record);
+}
+
+void answer(buf_t *reply, const char *method, yyjson_val *id, yyjson_val *msg) {
+  if (!std::strcmp(method, "initialize")) {
+    buf_t result{};
+    initialize_result(&result);
+    send_result(reply, id, buf_str(&result));
+    buf_free(&result);
+  } else if (!std::strcmp(method, "ping")) {
+    send_result(reply, id, "{}");
+  } else if (!std::strcmp(method, "tools/list")) {
+    const heap_text catalogue(tools_list_json());
+    buf_t result{};
+    buf_puts(&result, "{\"tools\":");
+    buf_puts(&result, catalogue ? catalogue.get() : "[]");
+    buf_putc(&result, '}');
+    send_result(reply, id, buf_str(&result));
+    buf_free(&result);
+  } else if (!std::strcmp(method, "tools/call")) {
+    tools_call(reply, id, msg);
+  } else if (!std::strcmp(method, "resources/list")) {
+    send_result(reply, id, "{\"resources\":[]}");
+  } else if (!std::strcmp(method, "resources/templates/list")) {
+    send_result(reply, id, "{\"resourceTemplates\":[]}");
+  } else if (!std::strcmp(method, "prompts/list")) {
+    send_result(reply, id, "{\"prompts\":[]}");
+  } else {
+    send_error(reply, id, -32601, "Method not found");
+  }
+}
+
+}  // namespace
+
+bool mcp_handle_line(const char *line, size_t len, buf_t *reply) {
+  const json_doc_ptr doc(yyjson_read(line, len, 0));
+  if (!doc) {
+    send_error(reply, nullptr, -32700, "Parse error: not valid JSON");
+    return true;
+  }
+  yyjson_val *msg = yyjson_doc_get_root(doc.get());
+  if (!yyjson_is_obj(msg)) {
+    send_error(reply, nullptr, -32600, "Invalid request: expected an object");
+    return true;
+  }
+  yyjson_val *method = json_member(msg, "method");
+  yyjson_val *id = json_member(msg, "id");
+  if (!yyjson_is_str(method)) {
+    // A client's response to us: nothing to answer.
+    if (json_member(msg, "result") || json_member(msg, "error")) return false;
+    send_error(reply, id, -32600, "Invalid request: missing method");
+    return true;
+  }
+  if (!id) return false;  // a notification: no reply, no effect
+  answer(reply, yyjson_get_str(method), id, msg);
+  return true;
+}
+
+int mcp_serve(FILE *in, FILE *out) {
+  char *line = static_cast<char *>(std::malloc(MCP_LINE_MAX));
+  if (!line) return 1;
+  for (;;) {
+    size_t len = 0;
+    bool any = false;  // a byte of this line was read
+    int c;
+    while ((c = stdio_getc(in)) != EOF && c != '\n') {
+      any = true;
+      if (len < MCP_LINE_MAX - 1) line[len++] = static_cast<char>(c);
+    }
+    if (c == EOF && !any) break;
+    if (len == 0) continue;  // an empty line gets no reply
+    line[len] = '\0';
+    buf_t reply{};
+    if (mcp_handle_line(line, len, &reply)) {
+      buf_putc(&reply, '\n');
+      std::fwrite(buf_str(&reply), 1, reply.len, out);
+      std::fflush(out);
+    }
+    buf_free(&reply);
+    if (c == EOF) break;
+  }
+  std::free(line);
+  return 0;
+}
+
+int mode_mcp() { return mcp_serve(stdin, stdout); }

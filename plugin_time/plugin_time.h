@@ -1,0 +1,60 @@
+// The front ends: command line and mode selection, the MCP server over
+// stdio, and the CGI face (request intake, password check, routing, the tool
+// actions and the World time page).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "timeutil.h"
+
+// --- Identity ------------------------------------------------------------------
+constexpr const char *PROGRAM_NAME = "plugin_time";
+constexpr const char *PROGRAM_VERSION = "1.0.2";
+
+// --- Command line (cli.cpp) ----------------------------------------------------
+// The whole run: options first, then KD_PLUGIN_META / KD_PLUGIN_MCP, else one
+// CGI request. Returns the exit status.
+int plugin_main(int argc, char **argv);
+int mode_meta();  // the discovery line; 0
+
+// --- MCP server (mcp.cpp) ------------------------------------------------------
+constexpr size_t MCP_LINE_MAX = 1048576;  // buffer bytes; lines keep at most MCP_LINE_MAX - 1
+// Serves JSON-RPC 2.0 lines from in to out until in ends: 0, or 1 when the
+// line buffer cannot be had.
+int mcp_serve(FILE *in, FILE *out);
+int mode_mcp();  // mcp_serve(stdin, stdout)
+// Handles one line; appends the reply text (without LF) to reply and returns
+// true, or returns false when the line gets no reply.
+bool mcp_handle_line(const char *line, size_t len, buf_t *reply);
+
+// --- CGI (cgi.cpp, api.cpp) ----------------------------------------------------
+// The request as the web server hands it over; null means unset.
+struct cgi_env {
+  const char *query_string;
+  const char *request_method;
+  const char *content_length;
+  const char *password;       // VANTO_PASSWORD
+  const char *x_password;     // HTTP_X_VANTO_PASSWORD
+  const char *authorization;  // HTTP_AUTHORIZATION
+};
+cgi_env cgi_env_from_environment();
+// Answers one request read from in, writing exactly one reply to out. Always 0.
+int cgi_main(const cgi_env &env, FILE *in, FILE *out);
+
+// 1 when key= stands at the start of query or after '&' (the first wins);
+// out gets the value percent-decoded ('+' is a space) and cut to size - 1.
+int get_query_val(const char *query, const char *key, char *out, size_t size);
+// True when the request carries the node password (or none is set).
+bool require_node_auth(const cgi_env &env);
+
+// The CGI replies, written to out.
+void json_raw(FILE *out, const char *text);
+void json_err(FILE *out, int status, const char *message);
+// The parsed request body's root (null: no body, or not JSON).
+yyjson_val *body_root();
+// Runs one tool with the arguments of the request and writes its reply.
+void api_run(FILE *out, const char *tool, const char *query);
+// Builds the tool arguments object (the eight keys, body before query) as
+// compact JSON text; null when the document cannot be created.
+char *api_collect_args(const char *query);

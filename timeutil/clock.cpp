@@ -1,0 +1,33 @@
+// The current instant, with KD_TIME_NOW to fix it for tests and
+// reproducible runs. A malformed value is never reported: the system clock
+// silently takes its place.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "timeutil.h"
+
+bool time_parse_now(const char *text, int64_t *out) {
+  if (!text || !*text) return false;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, pos = -1;
+  if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &pos) != 6 || pos < 0)
+    return false;
+  // A trailing offset is accepted but never applied: the fields are UTC.
+  const char end = text[pos];
+  if (end != 'Z' && end != 'z' && end != '+' && end != '-' && end != '\0') return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+      s > 60)
+    return false;
+  *out = tz_days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
+  return true;
+}
+
+int64_t time_now_utc() {
+  int64_t fixed = 0;
+  if (time_parse_now(std::getenv("KD_TIME_NOW"), &fixed)) return fixed;
+#ifdef _WIN32
+  return static_cast<int64_t>(_time64(nullptr));
+#else
+  return static_cast<int64_t>(std::time(nullptr));
+#endif
+}

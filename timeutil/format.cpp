@@ -1,0 +1,100 @@
+// Text forms of instants and offsets, and the time result object of which
+// every tool answer is made. Local readings split by floor division, so
+// instants before 1970 land on the right day.
+#include <cstdio>
+#include <cstring>
+
+#include "timeutil.h"
+
+namespace {
+
+const char *const WEEKDAYS[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+
+int64_t floor_div(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *day, int32_t *hour,
+                int32_t *minute, int32_t *second, int32_t *weekday) {
+  const int64_t local = t + static_cast<int64_t>(offset);
+  const int64_t days = floor_div(local, 86400);
+  const int64_t s = local - days * 86400;
+  int y = 0, m = 0, d = 0;
+  tz_civil_from_days(days, &y, &m, &d);
+  if (year) *year = y;
+  if (month) *month = m;
+  if (day) *day = d;
+  if (hour) *hour = static_cast<int32_t>(s / 3600);
+  if (minute) *minute = static_cast<int32_t>((s % 3600) / 60);
+  if (second) *second = static_cast<int32_t>(s % 60);
+  if (weekday) *weekday = tz_weekday(days);
+}
+
+int time_offset_str(int offset, char *out, size_t size) {
+  const char sign = offset >= 0 ? '+' : '-';
+  const int64_t a = offset >= 0 ? offset : -static_cast<int64_t>(offset);
+  return std::snprintf(out, size, "%c%02d:%02d", sign, static_cast<int>(a / 3600),
+                       static_cast<int>((a % 3600) / 60));
+}
+
+int time_iso(int64_t t, int offset, char *out, size_t size) {
+  int32_t y, mo, d, h, mi, s;
+  time_split(t, offset, &y, &mo, &d, &h, &mi, &s, nullptr);
+  char off[16];
+  time_offset_str(offset, off, sizeof off);
+  return std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02d%s", y, mo, d, h, mi, s, off);
+}
+
+const char *time_weekday_name(int weekday) {
+  return static_cast<unsigned>(weekday) < 7 ? WEEKDAYS[weekday] : WEEKDAYS[0];
+}
+
+int time_diff_str(int a, int b, char *out, size_t size) {
+  const int64_t d = static_cast<int64_t>(b) - a;
+  const double x = static_cast<double>(d) / 3600.0;
+  if (d % 3600 == 0) return std::snprintf(out, size, "%+.1fh", x);
+  // Two decimals, trailing zeros and a bare point dropped: +5.5h, +5.75h, +1h.
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.2f", x);
+  size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == '0') text[--n] = '\0';
+  if (n > 0 && text[n - 1] == '.') text[--n] = '\0';
+  return std::snprintf(out, size, "%sh", text);
+}
+
+void add_str(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *name, const char *text) {
+  if (!doc || !yyjson_mut_is_obj(obj)) return;
+  yyjson_mut_val *key = yyjson_mut_str(doc, name);
+  yyjson_mut_val *val = yyjson_mut_strcpy(doc, text ? text : "");
+  if (key && val) yyjson_mut_obj_add(obj, key, val);
+}
+
+void time_result_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const tz_zone *zone, int64_t t,
+                      const char *zone_key) {
+  int dst = 0;
+  char abbr[24] = "";
+  const int off = tz_offset(zone, t, &dst, abbr, sizeof abbr);
+  char iso[64];
+  time_iso(t, off, iso, sizeof iso);
+  add_str(doc, obj, "timezone", zone_key);
+  add_str(doc, obj, "datetime", iso);
+  const int64_t local = t + static_cast<int64_t>(off);
+  add_str(doc, obj, "day_of_week", time_weekday_name(tz_weekday(floor_div(local, 86400))));
+  if (doc && yyjson_mut_is_obj(obj)) yyjson_mut_obj_add_bool(doc, obj, "is_dst", dst != 0);
+  char off_text[16];
+  time_offset_str(off, off_text, sizeof off_text);
+  add_str(doc, obj, "utc_offset", off_text);
+  add_str(doc, obj, "abbreviation", abbr);
+}
+
+yyjson_mut_val *time_result_obj(yyjson_mut_doc *doc, const tz_zone *zone, int64_t t,
+                                const char *zone_key) {
+  if (!doc) return nullptr;
+  yyjson_mut_val *obj = yyjson_mut_obj(doc);
+  if (obj) time_result_fill(doc, obj, zone, t, zone_key);
+  return obj;
+}

@@ -1,0 +1,98 @@
+// The time tools: the text buffer and JSON string writer, the clock and the
+// text forms of times, the per-call tool record with its argument readers,
+// the three tools, the tool catalogue and the two result envelopes.
+//
+// Functions that return text return heap memory released with free(); a null
+// return means "no text" and callers put a fixed default in its place.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "tz.h"
+#include "yyjson.h"
+
+// --- Text buffer -------------------------------------------------------------
+// A growable NUL-terminated byte string. All-zero is a valid empty buffer.
+// Capacities are 256 times a power of two. Appends that cannot get memory are
+// dropped whole; the text held stays intact.
+struct buf_t {
+  char *data;
+  size_t len;
+  size_t cap;
+};
+
+void buf_init(buf_t *b);                    // zero the fields; frees nothing
+int buf_need(buf_t *b, size_t n);           // room for n more bytes + NUL: 0, or -1 (unchanged)
+void buf_add(buf_t *b, const void *p, size_t n);
+void buf_puts(buf_t *b, const char *s);     // null s appends (and allocates) nothing
+void buf_putc(buf_t *b, int c);
+void buf_printf(buf_t *b, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+const char *buf_str(const buf_t *b);        // never null: "" before the first allocation
+void buf_free(buf_t *b);                    // free and zero; reusable at once
+// Appends s (null counts as empty) as a JSON string literal: only '"', '\\'
+// and bytes below 0x20 are escaped; '/' and bytes >= 0x80 pass unchanged.
+void json_str(buf_t *b, const char *s);
+
+// --- Clock and formatting ----------------------------------------------------
+// The current instant: KD_TIME_NOW when it holds a valid
+// "YYYY-MM-DDTHH:MM:SS[Z|z|+...|-...]" (always read as UTC), else the system clock.
+int64_t time_now_utc();
+// Parses a KD_TIME_NOW value; false (out untouched) when it is not valid.
+bool time_parse_now(const char *text, int64_t *out);
+// Splits the local reading t + offset; each output may be null.
+void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *day, int32_t *hour,
+                int32_t *minute, int32_t *second, int32_t *weekday);
+int time_offset_str(int offset, char *out, size_t size);        // "+05:30"
+int time_iso(int64_t t, int offset, char *out, size_t size);    // "2025-03-30T03:30:00+02:00"
+const char *time_weekday_name(int weekday);                     // "Sunday" when out of range
+int time_diff_str(int a, int b, char *out, size_t size);        // b - a in hours: "+5.5h"
+// Adds a string member (key not copied, value copied; null text = ""). Does
+// nothing for a null document or a value that is not an object.
+void add_str(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *name, const char *text);
+// Adds timezone, datetime, day_of_week, is_dst, utc_offset, abbreviation.
+void time_result_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const tz_zone *zone, int64_t t,
+                      const char *zone_key);
+// A new object filled as above; null when the document is null or out of memory.
+yyjson_mut_val *time_result_obj(yyjson_mut_doc *doc, const tz_zone *zone, int64_t t,
+                                const char *zone_key);
+
+// --- Tool call frame ---------------------------------------------------------
+// One call's outcome: a result document, or the first error (failed is the
+// authority; err may be null under memory exhaustion, read as "error").
+struct tool_out {
+  yyjson_mut_doc *doc;
+  yyjson_mut_val *root;
+  char *err;
+  int failed;
+};
+
+constexpr size_t TOOL_ZONE_KEY_SIZE = 97;  // zone names are cut to 96 characters
+
+void tool_out_init(tool_out *o);
+void tool_start(tool_out *o);  // creates doc and an empty root object; "out of memory" on failure
+void tool_err(tool_out *o, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void tool_free(tool_out *o);   // null-safe; zeroes the record
+// A whole-number argument in 0..max; 0 when absent, null or in error.
+int int_arg(yyjson_val *args, const char *name, int max, tool_out *o);
+// A zone argument (absent or null: the local zone); null after recording an error.
+const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_KEY_SIZE],
+                        tool_out *o);
+// Runs the named tool: 0 when one ran, -1 for a null or unknown name (record untouched).
+int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
+
+void tool_get_current_time(yyjson_val *args, tool_out *o);
+void tool_get_time_ago(yyjson_val *args, tool_out *o);
+void tool_convert_time(yyjson_val *args, tool_out *o);
+
+// --- Catalogue and envelopes -------------------------------------------------
+constexpr int TOOL_COUNT = 3;
+extern const char *const TOOL_NAMES[TOOL_COUNT];
+
+// The tools/list array as compact JSON text; null when it cannot be built.
+char *tools_list_json();
+// The MCP tool result / the CGI {"ok":...} answer of a finished record; null
+// only when not even the first block of text can be allocated.
+char *tool_mcp_result(const tool_out *o);
+char *tool_api_result(const tool_out *o);

@@ -1,0 +1,121 @@
+// The per-call tool record, the two argument readers every tool uses and the
+// dispatcher. A tool stops at its first error; the record keeps that message.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "json_doc.h"
+#include "timeutil.h"
+
+void tool_out_init(tool_out *o) { *o = tool_out{nullptr, nullptr, nullptr, 0}; }
+
+void tool_start(tool_out *o) {
+  if (o->doc) return;
+  yyjson_mut_doc *doc = yyjson_mut_doc_new(nullptr);
+  yyjson_mut_val *root = doc ? yyjson_mut_obj(doc) : nullptr;
+  if (!root) {
+    yyjson_mut_doc_free(doc);
+    tool_err(o, "out of memory");
+    return;
+  }
+  yyjson_mut_doc_set_root(doc, root);
+  o->doc = doc;
+  o->root = root;
+}
+
+void tool_err(tool_out *o, const char *fmt, ...) {
+  char message[768];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(message, sizeof message, fmt, ap);
+  va_end(ap);
+  if (!o->err) {
+    const size_t n = std::strlen(message) + 1;
+    o->err = static_cast<char *>(std::malloc(n));
+    if (o->err) std::memcpy(o->err, message, n);
+  }
+  o->failed = 1;
+}
+
+void tool_free(tool_out *o) {
+  if (!o) return;
+  yyjson_mut_doc_free(o->doc);
+  std::free(o->err);
+  tool_out_init(o);
+}
+
+namespace {
+
+// The whole text must be a base-10 integer (leading space and a sign allowed).
+bool parse_whole(const char *s, int64_t *out) {
+  char *end = nullptr;
+  errno = 0;
+  const intmax_t v = std::strtoimax(s, &end, 10);
+  if (*end != '\0') return false;
+  *out = static_cast<int64_t>(v);  // out of range: clamped, then refused by the bounds
+  return true;
+}
+
+}  // namespace
+
+int int_arg(yyjson_val *args, const char *name, int max, tool_out *o) {
+  yyjson_val *v = json_member(args, name);
+  if (!v || yyjson_is_null(v)) return 0;
+  int64_t n = 0;
+  if (yyjson_is_int(v)) {
+    n = yyjson_is_uint(v) ? static_cast<int64_t>(yyjson_get_uint(v)) : yyjson_get_sint(v);
+  } else if (!yyjson_is_str(v) || !parse_whole(yyjson_get_str(v), &n)) {
+    tool_err(o, "%s must be an integer (whole number)", name);
+    return 0;
+  }
+  if (n < 0 || n > max) {
+    tool_err(o, "%s must be between %d and %d", name, 0, max);
+    return 0;
+  }
+  return static_cast<int>(n);
+}
+
+const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_KEY_SIZE],
+                        tool_out *o) {
+  yyjson_val *v = json_member(args, name);
+  const char *zone_name = nullptr;
+  if (!v || yyjson_is_null(v)) {
+    zone_name = tz_local_name();
+  } else if (yyjson_is_str(v)) {
+    zone_name = yyjson_get_str(v);
+    if (std::strlen(zone_name) != yyjson_get_len(v)) {
+      tool_err(o, "Invalid timezone: the name contains a NUL byte");
+      return nullptr;
+    }
+    if (!*zone_name) {
+      tool_err(o, "Invalid timezone: the name is empty");
+      return nullptr;
+    }
+  } else {
+    tool_err(o, "%s must be a string (an IANA timezone name)", name);
+    return nullptr;
+  }
+  std::snprintf(key, TOOL_ZONE_KEY_SIZE, "%s", zone_name);
+  const tz_zone *zone = tz_find(key);
+  if (!zone) tool_err(o, "Invalid timezone: No time zone found with key %s", key);
+  return zone;
+}
+
+int tool_dispatch(const char *name, yyjson_val *args, tool_out *o) {
+  if (!name) return -1;
+  using tool_fn = void (*)(yyjson_val *, tool_out *);
+  static constexpr struct {
+    const char *name;
+    tool_fn run;
+  } kTools[] = {{"get_current_time", tool_get_current_time},
+                {"convert_time", tool_convert_time},
+                {"get_time_ago", tool_get_time_ago}};
+  for (const auto &tool : kTools)
+    if (std::strcmp(name, tool.name) == 0) {
+      tool.run(args, o);
+      return 0;
+    }
+  return -1;
+}
