@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "timeutil.h"
+
+namespace {
+struct Buf {
+  buf_t b{};
+  ~Buf() { buf_free(&b); }
+  std::string str() const { return std::string(b.data ? b.data : "", b.len); }
+};
+}  // namespace
+
+TEST(Buf, ZeroFilledIsEmpty) {
+  buf_t b{};
+  EXPECT_STREQ(buf_str(&b), "");
+  buf_free(&b);
+  buf_puts(&b, nullptr);
+  EXPECT_EQ(b.data, nullptr);  // a null string allocates nothing
+  buf_add(&b, "", 0);
+  ASSERT_NE(b.data, nullptr);  // count 0 still makes the first block
+  EXPECT_EQ(b.cap, 256u);
+  EXPECT_STREQ(b.data, "");
+  buf_free(&b);
+  EXPECT_EQ(b.data, nullptr);
+  EXPECT_EQ(b.cap, 0u);
+}
+
+TEST(Buf, GrowthIs256TimesAPowerOfTwo) {
+  struct Case {
+    size_t first, cap;
+  } cases[] = {{1, 256}, {255, 256}, {256, 512}, {300, 512}, {1000, 1024}, {5000, 8192}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.first);
+    Buf b;
+    buf_add(&b.b, std::string(c.first, 'x').data(), c.first);
+    EXPECT_EQ(b.b.cap, c.cap);
+    EXPECT_EQ(b.b.len, c.first);
+  }
+  Buf at254, at255;
+  buf_add(&at254.b, std::string(254, 'x').data(), 254);
+  buf_putc(&at254.b, 'y');
+  EXPECT_EQ(at254.b.cap, 256u);
+  buf_add(&at255.b, std::string(255, 'x').data(), 255);
+  buf_putc(&at255.b, 'y');
+  EXPECT_EQ(at255.b.cap, 512u);
+  EXPECT_EQ(at255.str(), std::string(255, 'x') + "y");
+}
+
+TEST(Buf, RefusesImpossibleSizesAndKeepsItsText) {
+  Buf b;
+  buf_puts(&b.b, "kept");
+  EXPECT_EQ(buf_need(&b.b, SIZE_MAX), -1);
+  EXPECT_EQ(buf_need(&b.b, SIZE_MAX / 2 + 10), -1);
+  EXPECT_EQ(b.str(), "kept");
+}
+
+TEST(Buf, PrintfSingleAndTwoPass) {
+  for (size_t n : {0u, 511u, 512u, 4000u}) {
+    SCOPED_TRACE(n);
+    Buf b;
+    buf_puts(&b.b, "<");
+    buf_printf(&b.b, "%s|%d", std::string(n, 'a').c_str(), 42);
+    EXPECT_EQ(b.str(), "<" + std::string(n, 'a') + "|42");
+  }
+}
+
+TEST(JsonStr, EscapesOnlyWhatJsonNeeds) {
+  struct Case {
+    const char *in;
+    const char *out;
+  } cases[] = {
+      {"", "\"\""},
+      {"a/b", "\"a/b\""},
+      {"\xc3\xa9", "\"\xc3\xa9\""},
+      {"\x01", "\"\\u0001\""},
+      {"\x08\x0c\x1b", "\"\\u0008\\u000c\\u001b\""},
+      {"\x7f", "\"\x7f\""},
+      {"\t\n\r", "\"\\t\\n\\r\""},
+      {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.in);
+    Buf b;
+    json_str(&b.b, c.in);
+    EXPECT_EQ(b.str(), c.out);
+  }
+  Buf null_text;
+  json_str(&null_text.b, nullptr);
+  EXPECT_EQ(null_text.str(), "\"\"");
+  Buf embedded;
+  json_str(&embedded.b, "ab\0cd");
+  EXPECT_EQ(embedded.str(), "\"ab\"");
+}

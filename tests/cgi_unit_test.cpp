@@ -1,0 +1,101 @@
+// Query values, the password check and argument collection of the CGI face.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json_doc.h"
+#include "plugin_time.h"
+
+TEST(GetQueryVal, KeysValuesAndDecoding) {
+  const std::string v600(600, 'v');
+  struct Case {
+    const char *query, *key;
+    size_t size;
+    int found;
+    std::string value;
+  } cases[] = {
+      {"a=1&ab=2&b=3", "ab", 64, 1, "2"},
+      {"a=1&ab=2&b=3", "b", 64, 1, "3"},
+      {"a=1&ab=2&b=3", "a", 64, 1, "1"},
+      {"a=1&a=2", "a", 64, 1, "1"},
+      {"x=%41%4a%4", "x", 64, 1, "AJ%4"},
+      {"x=%zz&y=100%", "x", 64, 1, "%zz"},
+      {"x=%zz&y=100%", "y", 64, 1, "100%"},
+      {"pwd=a+b", "pwd", 64, 1, "a b"},
+      {"pwd=a%2Bb", "pwd", 64, 1, "a+b"},
+      {"pwd2=x&xpwd=y&PWD=z&pwd", "pwd", 64, 0, ""},
+      {"pwd=", "pwd", 64, 1, ""},
+      {"pwd=&x=1", "pwd", 64, 1, ""},
+      {"a=1;pwd=2", "pwd", 64, 0, ""},
+      {"a=1&", "pwd", 64, 0, ""},
+      {"x=ab%00cd", "x", 64, 1, "ab"},
+      {"", "x", 64, 0, ""},
+      {"x=abcdef", "x", 4, 1, "abc"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.query << " / " << c.key);
+    char out[64] = "junk";
+    EXPECT_EQ(get_query_val(c.query, c.key, out, c.size), c.found);
+    EXPECT_EQ(std::string(out), c.value);
+  }
+  char big[512];
+  EXPECT_EQ(get_query_val(("x=" + v600).c_str(), "x", big, sizeof big), 1);
+  EXPECT_EQ(std::string(big), std::string(511, 'v'));
+  char out[8] = "junk";
+  EXPECT_EQ(get_query_val(nullptr, "x", out, sizeof out), 0);
+  EXPECT_STREQ(out, "");
+}
+
+TEST(RequireNodeAuth, EachSource) {
+  struct Case {
+    const char *label;
+    cgi_env env;
+    bool pass;
+  } cases[] = {
+      {"no password set", {"", nullptr, nullptr, nullptr, nullptr, nullptr}, true},
+      {"empty password set", {"", nullptr, nullptr, "", "wrong", nullptr}, true},
+      {"header", {"", nullptr, nullptr, "s3cret", "s3cret", nullptr}, true},
+      {"wrong header", {"", nullptr, nullptr, "s3cret", "S3cret", nullptr}, false},
+      {"wrong header, right bearer", {"", nullptr, nullptr, "s3cret", "x", "Bearer s3cret"}, true},
+      {"bearer with spaces", {"", nullptr, nullptr, "s3cret", nullptr, "   Bearer    s3cret"}, true},
+      {"bearer trailing space", {"", nullptr, nullptr, "s3cret", nullptr, "Bearer s3cret "}, false},
+      {"lower-case bearer", {"", nullptr, nullptr, "s3cret", nullptr, "bearer s3cret"}, false},
+      {"basic scheme", {"", nullptr, nullptr, "s3cret", nullptr, "Basic s3cret"}, false},
+      {"bare authorization value", {"", nullptr, nullptr, "s3cret", nullptr, "s3cret"}, true},
+      {"query pwd", {"action=info&pwd=s3cret", nullptr, nullptr, "s3cret", nullptr, nullptr}, true},
+      {"query pwd with plus", {"pwd=a+b", nullptr, nullptr, "a+b", nullptr, nullptr}, false},
+      {"query pwd escaped plus", {"pwd=a%2Bb", nullptr, nullptr, "a+b", nullptr, nullptr}, true},
+      {"prefix of the password", {"pwd=s3c", nullptr, nullptr, "s3cret", nullptr, nullptr}, false},
+      {"longer than the password", {"pwd=s3cret2", nullptr, nullptr, "s3cret", nullptr, nullptr}, false},
+      {"nothing given", {nullptr, nullptr, nullptr, "s3cret", nullptr, nullptr}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(require_node_auth(c.env), c.pass);
+  }
+}
+
+TEST(ApiCollectArgs, QueryTypesAndCuts) {
+  struct Case {
+    const char *query;
+    const char *args;
+  } cases[] = {
+      {"timezone=Asia%2FTokyo", "{\"timezone\":\"Asia/Tokyo\"}"},
+      {"timezone=", "{}"},
+      {"days_ago=3", "{\"days_ago\":3}"},
+      {"days_ago=abc", "{\"days_ago\":\"abc\"}"},
+      {"days_ago=-1", "{\"days_ago\":-1}"},
+      {"days_ago=+5", "{\"days_ago\":5}"},
+      {"days_ago=99999999999999999999", "{\"days_ago\":9223372036854775807}"},
+      {"time=09%3A30&action=convert&pwd=x&node=a&seconds_ago=2&source_timezone=UTC",
+       "{\"time\":\"09:30\",\"source_timezone\":\"UTC\",\"seconds_ago\":2}"},
+      {"target_timezone=UTC&timezone=UTC", "{\"timezone\":\"UTC\",\"target_timezone\":\"UTC\"}"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.query);
+    const heap_text args(api_collect_args(c.query));
+    EXPECT_STREQ(args.get(), c.args);
+  }
+  const heap_text cut(api_collect_args(("timezone=" + std::string(600, 'z')).c_str()));
+  EXPECT_EQ(std::string(cut.get()), "{\"timezone\":\"" + std::string(511, 'z') + "\"}");
+}

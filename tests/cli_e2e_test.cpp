@@ -1,0 +1,74 @@
+// The entry point as a host runs it: exact bytes, exit statuses, routing.
+#include <gtest/gtest.h>
+
+#include "run_process.h"
+
+namespace {
+const std::string kMeta =
+    "{\"name\":\"time\",\"desc\":\"World time MCP\",\"kind\":\"mcp\",\"mcp\":true,\"daemon\":false,"
+    "\"menus\":false,\"verified\":\"live\",\"category\":\"utilities\",\"version\":\"1.0.2\"}\n";
+const Env kBase = {{"TZ", "UTC"}};
+Env with(Env env, const std::string &k, const std::string &v) {
+  env[k] = v;
+  return env;
+}
+}  // namespace
+
+TEST(Cli, RoutingAndExactOutput) {
+  struct Case {
+    const char *label;
+    std::vector<std::string> args;
+    Env env;
+    std::string out, err;
+    int status;
+  } cases[] = {
+      {"meta", {"--meta"}, kBase, kMeta, "", 0},
+      {"version", {"--version"}, kBase, "plugin_time 1.0.2\n", "", 0},
+      {"unknown arguments are skipped", {"foo", "--version"}, kBase, "plugin_time 1.0.2\n", "", 0},
+      {"first matching argument wins", {"--version", "--meta"}, kBase, "plugin_time 1.0.2\n", "", 0},
+      {"arguments before the environment", {"--version"}, with(kBase, "KD_PLUGIN_META", "1"), "plugin_time 1.0.2\n", "", 0},
+      {"KD_PLUGIN_META, even empty", {}, with(kBase, "KD_PLUGIN_META", ""), kMeta, "", 0},
+      {"--meta=1 is no option", {"--meta=1"}, with(kBase, "KD_PLUGIN_META", ""), kMeta, "", 0},
+      {"META before MCP", {}, with(with(kBase, "KD_PLUGIN_META", ""), "KD_PLUGIN_MCP", ""), kMeta, "", 0},
+      {"KD_PLUGIN_MCP, empty, no input", {"--Meta"}, with(kBase, "KD_PLUGIN_MCP", ""), "", "", 0},
+      {"win-tz", {"--win-tz", "W. Europe Standard Time"}, kBase, "Europe/Berlin\n", "", 0},
+      {"win-tz as the last argument", {"--win-tz"}, kBase, "", "plugin_time: unknown Windows timezone id\n", 1},
+      {"win-tz takes the next argument as the id", {"--win-tz", "--help"}, kBase, "",
+       "plugin_time: unknown Windows timezone id: --help\n", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProcessResult r = run_process(plugin_time_exe(), c.args, c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+TEST(Cli, HelpAndSchema) {
+  const ProcessResult help = run_process(plugin_time_exe(), {"--help"}, {{"TZ", "Europe/Berlin"}});
+  EXPECT_EQ(help.out,
+            "plugin_time 1.0.2 - KELDRAVO VANTO world time MCP connector\n\nmodes:\n"
+            "  --meta      print plugin discovery metadata and exit\n"
+            "  --mcp       serve MCP JSON-RPC 2.0 over stdin/stdout\n"
+            "  --schema    print the tools/list array\n"
+            "  --win-tz <id>  resolve a Windows timezone id to its IANA key\n"
+            "  --version   print version\n"
+            "  (no args)   CGI: World Clock page + ?action= API\n\n"
+            "tools: get_current_time, convert_time, get_time_ago\n"
+            "zones: 598 embedded IANA zones; local is Europe/Berlin\n");
+  EXPECT_EQ(help.status, 0);
+  const ProcessResult schema = run_process(plugin_time_exe(), {"--schema"}, {{"TZ", "Europe/Berlin"}});
+  EXPECT_EQ(schema.out.size(), 1821u + 1);
+  EXPECT_EQ(schema.out.back(), '\n');
+}
+
+TEST(Cli, NoArgumentsIsACgiRequest) {
+  const ProcessResult r = run_process(plugin_time_exe(), {}, {{"TZ", "UTC"}, {"QUERY_STRING", "action=info"}});
+  EXPECT_EQ(r.out,
+            "Content-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
+            "X-Content-Type-Options: nosniff\r\n\r\n"
+            "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"1.0.2\",\"kind\":\"mcp\",\"mcp\":true,"
+            "\"zones\":598,\"local\":\"UTC\"}\n");
+  EXPECT_EQ(r.status, 0);
+}

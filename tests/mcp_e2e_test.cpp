@@ -1,0 +1,128 @@
+// MCP sessions against the real executable over pipes: exact reply bytes.
+#include <gtest/gtest.h>
+
+#include "run_process.h"
+
+namespace {
+
+const Env kEnv = {{"TZ", "UTC"}, {"KD_TIME_NOW", "2025-06-01T12:00:00Z"}};
+
+std::string serve(const std::string &input) {
+  const ProcessResult r = run_process(plugin_time_exe(), {"--mcp"}, kEnv, input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  return r.out;
+}
+
+std::string err(const std::string &id, int code, const std::string &message) {
+  return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":{\"code\":" + std::to_string(code) +
+         ",\"message\":\"" + message + "\"}}\n";
+}
+std::string ok(const std::string &id, const std::string &result) {
+  return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":" + result + "}\n";
+}
+
+const std::string kParseError = err("null", -32700, "Parse error: not valid JSON");
+
+}  // namespace
+
+TEST(Mcp, ProtocolCases) {
+  struct Case {
+    const char *label;
+    std::string in, out;
+  } cases[] = {
+      {"notification", "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n", ""},
+      {"tools/call without id runs nothing",
+       "{\"jsonrpc\":\"2.0\",\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_time\"}}\n", ""},
+      {"missing method with id", "{\"id\":5}\n", err("5", -32600, "Invalid request: missing method")},
+      {"missing method, no id", "{}\n", err("null", -32600, "Invalid request: missing method")},
+      {"client response", "{\"id\":5,\"result\":{}}\n{\"id\":5,\"error\":null}\n", ""},
+      {"method not a string", "{\"id\":\"a\",\"method\":42}\n", err("\"a\"", -32600, "Invalid request: missing method")},
+      {"first method counts", "{\"id\":1,\"method\":42,\"method\":\"ping\"}\n", err("1", -32600, "Invalid request: missing method")},
+      {"null id", "{\"id\":null,\"method\":\"ping\"}\n", ok("null", "{}")},
+      {"duplicate id: first wins", "{\"id\":1,\"id\":2,\"method\":\"ping\"}\n", ok("1", "{}")},
+      {"object and array ids", "{\"id\":{\"a\":[1,2]},\"method\":\"ping\"}\n{\"id\":[true],\"method\":\"ping\"}\n",
+       ok("{\"a\":[1,2]}", "{}") + ok("[true]", "{}")},
+      {"string id with escapes", "{\"id\":\"a\\\"b\",\"method\":\"ping\"}\n", ok("\"a\\\"b\"", "{}")},
+      {"case-sensitive method", "{\"id\":1,\"method\":\"Ping\"}\n", err("1", -32601, "Method not found")},
+      {"batch", "[{\"id\":1,\"method\":\"ping\"}]\n", err("null", -32600, "Invalid request: expected an object")},
+      {"params missing", "{\"id\":1,\"method\":\"tools/call\",\"params\":{}}\n", err("1", -32602, "tools/call needs params.name")},
+      {"params an array", "{\"id\":1,\"method\":\"tools/call\",\"params\":[]}\n", err("1", -32602, "tools/call needs params.name")},
+      {"unknown tool", "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"nope\"}}\n", err("1", -32602, "Unknown tool: nope")},
+      {"unknown tool name escaped", "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"a\\\"b\"}}\n",
+       err("1", -32602, "Unknown tool: a\\\"b")},
+      {"trailing garbage", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"} x\n", kParseError},
+      {"comment", "{\"id\":1,\"method\":\"ping\"} // hi\n", kParseError},
+      {"only spaces", "   \n", kParseError},
+      {"only a CR", "\r\n", kParseError},
+      {"CR LF line", "{\"id\":3,\"method\":\"ping\"}\r\n", ok("3", "{}")},
+      {"empty lines", "\n\n\n", ""},
+      {"no final LF", "{\"id\":9,\"method\":\"ping\"}", ok("9", "{}")},
+      {"end of input at once", "", ""},
+      {"not JSON", "hello\n", kParseError},
+      {"invalid UTF-8", "{\"id\":1,\"method\":\"\xff\"}\n", kParseError},
+      {"NUL inside", std::string("{\"id\":1,") + '\0' + "\"method\":\"ping\"}\n", kParseError},
+      {"empty lists", "{\"id\":1,\"method\":\"resources/list\"}\n{\"id\":2,\"method\":\"resources/templates/list\"}\n"
+                      "{\"id\":3,\"method\":\"prompts/list\"}\n",
+       ok("1", "{\"resources\":[]}") + ok("2", "{\"resourceTemplates\":[]}") + ok("3", "{\"prompts\":[]}")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(serve(c.in), c.out);
+  }
+}
+
+TEST(Mcp, InitializeAndToolsList) {
+  const std::string init =
+      "{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":{\"listChanged\":false}},"
+      "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":\"IANA timezone queries and "
+      "wall-clock conversion for three tools: get_current_time, convert_time and get_time_ago. Times are resolved "
+      "from an embedded tz database, so every platform answers identically. The server's local timezone is UTC.\"}";
+  EXPECT_EQ(init.size(), 388u);
+  const std::string out = serve(
+      "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}\n"
+      "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/list\",\"params\":{\"cursor\":\"x\"}}\n");
+  const size_t nl = out.find('\n');
+  EXPECT_EQ(out.substr(0, nl + 1), ok("1", init));
+  const std::string list = out.substr(nl + 1);
+  EXPECT_EQ(list.rfind("{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"tools\":[{\"name\":\"get_current_time\"", 0), 0u);
+  EXPECT_EQ(list.size(), std::string("{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"tools\":}}\n").size() + 1741);
+}
+
+TEST(Mcp, ToolCalls) {
+  const std::string r =
+      "{\"timezone\":\"Asia/Tokyo\",\"datetime\":\"2025-06-01T21:00:00+09:00\",\"day_of_week\":\"Sunday\","
+      "\"is_dst\":false,\"utc_offset\":\"+09:00\",\"abbreviation\":\"JST\"}";
+  std::string quoted;
+  for (char c : r) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+  EXPECT_EQ(serve("{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_time\","
+                  "\"arguments\":{\"timezone\":\"Asia/Tokyo\"}}}\n"),
+            ok("7", "{\"content\":[{\"type\":\"text\",\"text\":\"" + quoted +
+                        "\"}],\"isError\":false,\"structuredContent\":" + r + "}"));
+  EXPECT_EQ(serve("{\"id\":8,\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\",\"arguments\":{\"days_ago\":400000}}}\n"),
+            ok("8", "{\"content\":[{\"type\":\"text\",\"text\":\"days_ago must be between 0 and 365000\"}],\"isError\":true}"));
+  // Arguments that are not an object: the tool runs without them (local zone).
+  EXPECT_NE(serve("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_time\",\"arguments\":[1]}}\n")
+                .find("\"structuredContent\":{\"timezone\":\"UTC\""),
+            std::string::npos);
+}
+
+TEST(Mcp, OverlongLineIsCutAndTheNextIsRead) {
+  std::string input = "{\"id\":1,\"method\":\"ping\",\"pad\":\"" + std::string(2000000, 'x') + "\"}\n";
+  input += "{\"id\":2,\"method\":\"ping\"}\n";
+  EXPECT_EQ(serve(input), kParseError + ok("2", "{}"));
+  // A line of exactly 1,048,575 bytes is kept whole.
+  std::string exact = "{\"id\":3,\"method\":\"ping\",\"pad\":\"";
+  exact += std::string(1048575 - exact.size() - 2, 'y') + "\"}";
+  ASSERT_EQ(exact.size(), 1048575u);
+  EXPECT_EQ(serve(exact + "\n"), ok("3", "{}"));
+}
+
+TEST(Mcp, ThousandsOfMixedRequests) {
+  std::string input, expected;
+  for (int i = 0; i < 2000; ++i) {
+    input += "{\"id\":" + std::to_string(i) + ",\"method\":\"ping\"}\nnot json\n{\"method\":\"x\"}\n";
+    expected += ok(std::to_string(i), "{}") + kParseError;
+  }
+  EXPECT_EQ(serve(input), expected);
+}
