@@ -1,0 +1,52 @@
+// Starts the project's local web host (scripts/serve.sh: lighttpd running
+// plugin_time as a CGI program) on a free loopback port, and stops it.
+import { spawn } from "node:child_process";
+import net from "node:net";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.on("error", reject);
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// env: extra variables for the server (VANTO_PASSWORD, TZ, KD_TIME_NOW).
+export async function startHost(env = {}) {
+  const port = await freePort();
+  const child = spawn(path.join(root, "scripts/serve.sh"), ["--port", String(port)], {
+    env: { ...process.env, PLUGIN_TIME_BUILD_DIR: process.env.PLUGIN_TIME_BUILD_DIR, VANTO_PASSWORD: "", ...env },
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
+  });
+  let log = "";
+  child.stdout.on("data", (d) => (log += d));
+  child.stderr.on("data", (d) => (log += d));
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`web host exited: ${log}`);
+    try {
+      await fetch(`${base}/plugins`);
+      return {
+        base,
+        // Static files put here are served from the same origin (test pages).
+        www: path.join(process.env.PLUGIN_TIME_BUILD_DIR || path.join(root, "build"), "host", String(port), "www"),
+        async stop() {
+          try { process.kill(-child.pid, "SIGTERM"); } catch {}
+          await new Promise((r) => (child.exitCode !== null ? r() : child.on("exit", r)));
+        },
+      };
+    } catch {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  process.kill(-child.pid, "SIGKILL");
+  throw new Error(`web host did not answer: ${log}`);
+}
