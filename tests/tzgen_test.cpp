@@ -14,11 +14,14 @@ namespace {
 class TzgenFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tree_ = (std::filesystem::temp_directory_path() / "plugin_time_tzgen_fixture").string();
-    std::filesystem::remove_all(tree_);
+    // One tree per process: CTest runs the tests of this suite in parallel.
+    std::string dir = (std::filesystem::temp_directory_path() / "plugin_time_tzgen_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    tree_ = dir;
     const std::string cmd = "zic -b fat -d '" + tree_ + "' '" TEST_FIXTURES "/mini.zi'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(tree_); }
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(tzgen::read_tree(tree_, zones_, error)) << error;
