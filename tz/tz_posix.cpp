@@ -111,21 +111,18 @@ const char *pz_rule(const char *p, tz_rule *r) {
 }
 
 int64_t rule_day(const tz_rule *r, int year) {
-  const int64_t jan1 = tz_days_from_civil(year, 1, 1);
-  switch (r->kind) {
-    case 0: return jan1 + r->day - 1 + (is_leap(year) && r->day >= 60 ? 1 : 0);
-    case 1: return jan1 + r->day;
-    default: break;
+  if (r->kind != 2) {
+    const int64_t jan1 = tz_days_from_civil(year, 1, 1);
+    if (r->kind == 1) return jan1 + r->day;
+    return jan1 + r->day - 1 + (is_leap(year) && r->day >= 60 ? 1 : 0);  // Jn never counts Feb 29
   }
+  static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int64_t first = tz_days_from_civil(year, r->month, 1);
+  const int64_t next_month = first + kMonthDays[r->month - 1] + (r->month == 2 && is_leap(year) ? 1 : 0);
   int64_t day = first + ((r->day - tz_weekday(first) + 7) % 7) + 7 * (r->week - 1);
   // Week 5 means "the last": step back while the candidate ran into the next month.
-  for (;;) {
-    int month = 0;
-    tz_civil_from_days(day, nullptr, &month, nullptr);
-    if (month == r->month) return day;
-    day -= 7;
-  }
+  while (day >= next_month) day -= 7;
+  return day;
 }
 
 tz_posix pz_read(const char *s) {

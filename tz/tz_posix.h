@@ -38,7 +38,8 @@ const char *pz_offset(const char *p, int *value, int *ok);
 // returns the position after the rule.
 const char *pz_rule(const char *p, tz_rule *r);
 
-// Day number of the change that rule r describes in year.
+// Day number of the change that rule r describes in year. Mm.w.d rules need
+// month 1..12 (pz_read guarantees it for the strings it accepts).
 int64_t rule_day(const tz_rule *r, int year);
 
 // Reads a whole rule string (may be null). A string whose rule fields lie
