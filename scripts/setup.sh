@@ -17,7 +17,7 @@ build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
 packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
 if [ "$profile" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev hyperfine nodejs npm)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev wrk valgrind nodejs npm)
 fi
 
 missing=()
