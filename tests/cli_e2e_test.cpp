@@ -8,6 +8,12 @@ const std::string kMeta =
     "{\"name\":\"time\",\"desc\":\"World time MCP\",\"kind\":\"mcp\",\"mcp\":true,\"daemon\":false,"
     "\"menus\":false,\"verified\":\"live\",\"category\":\"utilities\",\"version\":\"1.0.2\"}\n";
 const Env kBase = {{"TZ", "UTC"}};
+// Standard error keeps the platform's text mode (only stdin and stdout are
+// switched to binary), so on Windows its line ends are CR LF.
+std::string without_cr(std::string s) {
+  for (size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at, 1);
+  return s;
+}
 Env with(Env env, const std::string &k, const std::string &v) {
   env[k] = v;
   return env;
@@ -40,7 +46,7 @@ TEST(Cli, RoutingAndExactOutput) {
     SCOPED_TRACE(c.label);
     const ProcessResult r = run_process(plugin_time_exe(), c.args, c.env);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(without_cr(r.err), c.err);
     EXPECT_EQ(r.status, c.status);
   }
 }

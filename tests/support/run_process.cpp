@@ -43,40 +43,68 @@ ProcessResult run_process(const std::string &exe, const std::vector<std::string>
   close(err[1]);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
 
-  // Write and read at once, so a large input and a large reply never deadlock.
+  // Write and read at once, so a large input and a large reply never
+  // deadlock. The run ends when the child has exited and its pipes are
+  // drained: a helper it left behind (Wine's system processes) may hold the
+  // pipes open for much longer.
   size_t written = 0;
   if (input.empty()) close(in[1]), in[1] = -1;
-  bool out_open = true, err_open = true;
+  for (int fd : {out[0], err[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
+  bool out_open = true, err_open = true, exited = false;
+  int status = 0, idle_ms = 0;
   char chunk[65536];
-  while (out_open || err_open) {
+  auto drain = [&](int fd, std::string &to, bool &open) {
+    for (;;) {
+      const ssize_t r = read(fd, chunk, sizeof chunk);
+      if (r > 0) {
+        to.append(chunk, static_cast<size_t>(r));
+        continue;
+      }
+      if (r == 0) open = false;
+      return;  // EOF, or nothing more for now
+    }
+  };
+  while ((out_open || err_open) && idle_ms < 30000) {
     pollfd fds[3];
     int n = 0;
     if (out_open) fds[n++] = {out[0], POLLIN, 0};
     if (err_open) fds[n++] = {err[0], POLLIN, 0};
     if (in[1] >= 0) fds[n++] = {in[1], POLLOUT, 0};
-    if (poll(fds, n, 30000) <= 0) break;  // a hang fails the test instead of blocking it
+    const int ready = poll(fds, n, 50);
+    idle_ms = ready > 0 ? 0 : idle_ms + 50;
     for (int i = 0; i < n; ++i) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == in[1]) {
         const ssize_t w = write(in[1], input.data() + written, input.size() - written);
         if (w > 0) written += static_cast<size_t>(w);
         if (w < 0 || written == input.size()) close(in[1]), in[1] = -1;
-        continue;
+      } else if (fds[i].fd == out[0]) {
+        drain(out[0], result.out, out_open);
+      } else {
+        drain(err[0], result.err, err_open);
       }
-      const ssize_t r = read(fds[i].fd, chunk, sizeof chunk);
-      if (r <= 0) {
-        (fds[i].fd == out[0] ? out_open : err_open) = false;
-        continue;
-      }
-      (fds[i].fd == out[0] ? result.out : result.err).append(chunk, static_cast<size_t>(r));
+    }
+    if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
+    if (exited) {
+      if (out_open) drain(out[0], result.out, out_open);
+      if (err_open) drain(err[0], result.err, err_open);
+      break;
     }
   }
   if (in[1] >= 0) close(in[1]);
   close(out[0]);
   close(err[0]);
-  if (out_open || err_open) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  // Both pipes closed: give the child up to the same 30 s to exit.
+  for (int waited = 0; !exited && waited < 30000 && idle_ms < 30000; waited += 10) {
+    if (waitpid(pid, &status, WNOHANG) == pid) exited = true;
+    else usleep(10000);
+  }
+  if (!exited) {
+    kill(pid, SIGKILL);  // a hang fails the test instead of blocking it
+    waitpid(pid, &status, 0);
+    result.status = -1;
+    return result;
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }

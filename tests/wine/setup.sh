@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds plugin_time.exe and the host-zone probe, and makes the Wine prefix
+# under the build tree; leaves a persistent wineserver for the tests (the
+# cleanup test stops it).
+set -euo pipefail
+build=$1 wine64=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=$build/windows "$root/scripts/build-windows.sh" >/dev/null
+x86_64-w64-mingw32-gcc-posix -O2 -o "$build/windows/host_zone_probe.exe" "$root/tests/wine/host_zone_probe.c"
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
+mkdir -p "$HOME"
+"$wine64" wineboot -i >/dev/null 2>&1 || true
+wineserver=$(dirname "$wine64")/wineserver
+"$wineserver" -w
+"$wineserver" -p </dev/null >/dev/null 2>&1
+echo "plugin_time.exe built; Wine prefix ready in $WINEPREFIX"
