@@ -118,11 +118,32 @@ TEST(Mcp, OverlongLineIsCutAndTheNextIsRead) {
   EXPECT_EQ(serve(exact + "\n"), ok("3", "{}"));
 }
 
+// A long session of good and bad messages. Under the sanitizer build this is
+// also the leak check: LeakSanitizer makes a leaking run exit non-zero and
+// write to standard error.
 TEST(Mcp, ThousandsOfMixedRequests) {
-  std::string input, expected;
-  for (int i = 0; i < 2000; ++i) {
+  const std::string call_ok =
+      "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"convert_time\","
+      "\"arguments\":{\"time\":\"12:00\",\"source_timezone\":\"Asia/Tokyo\",\"target_timezone\":\"UTC\"}}}\n";
+  const std::string call_bad =
+      "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\","
+      "\"arguments\":{\"timezone\":\"Nowhere\"}}}\n";
+  std::string input;
+  for (int i = 0; i < 1500; ++i) {
     input += "{\"id\":" + std::to_string(i) + ",\"method\":\"ping\"}\nnot json\n{\"method\":\"x\"}\n";
-    expected += ok(std::to_string(i), "{}") + kParseError;
+    input += call_ok + call_bad + "{\"id\":3,\"method\":\"tools/list\"}\n{\"id\":4,\"method\":\"nope\"}\n";
+    input += "{\"id\":5,\"method\":\"tools/call\",\"params\":{\"name\":\"nope\"}}\n[1]\n{\"id\":[],\"result\":1}\n";
+    input += "{\"id\":6,\"method\":\"initialize\"}\n";
   }
-  EXPECT_EQ(serve(input), expected);
+  const std::string out = serve(input);
+  size_t lines = 0, ping_replies = 0, tool_errors = 0;
+  for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+    const std::string line = out.substr(at, nl - at);
+    ++lines;
+    if (line.find(",\"result\":{}}") != std::string::npos) ++ping_replies;
+    if (line.find("\"isError\":true") != std::string::npos) ++tool_errors;
+  }
+  EXPECT_EQ(lines, 1500u * 9);  // every message but the notification and the client response
+  EXPECT_EQ(ping_replies, 1500u);
+  EXPECT_EQ(tool_errors, 1500u);
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers on) and runs each for a bounded time from its committed seeds.
+# Any crash, leak, timeout or sanitizer report fails the run.
+#   scripts/fuzz.sh [SECONDS] [BUILD_DIR]      (default 30 s each, build/fuzz)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$here/pins.sh"
+seconds=${1:-30}
+main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+out=${2:-$main/fuzz}
+cc=$(command -v clang-14 || command -v clang) cxx=$(command -v clang++-14 || command -v clang++)
+tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
+cmake -S "$root" -B "$out" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DPLUGIN_TIME_FUZZ=ON -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF \
+      -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" >/dev/null
+targets=(fuzz_mcp_line fuzz_cgi_request fuzz_zone_lookup fuzz_int_arg fuzz_time_now fuzz_rules)
+cmake --build "$out" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+failed=0
+for t in "${targets[@]}"; do
+  corpus=$out/corpus/$t
+  mkdir -p "$corpus"
+  cp -n "$root/tests/fuzz/seeds/$t"/* "$corpus/" 2>/dev/null || true
+  if "$out/tests/fuzz/$t" "$corpus" -dict="$root/tests/fuzz/json_query.dict" -max_total_time="$seconds" \
+       -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+       -artifact_prefix="$out/$t-" > "$out/$t.log" 2>&1; then
+    echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$out/$t.log" | awk '{print $2}') runs, no finding"
+  else
+    echo "$t: FAILED (see $out/$t.log)"; tail -40 "$out/$t.log"; failed=1
+  fi
+done
+exit $failed

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer (LeakSanitizer included) and
+# UndefinedBehaviorSanitizer and runs the unit and end-to-end suites against
+# that build: any report fails the run.
+#   scripts/sanitize.sh [BUILD_DIR]      (default build/asan)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$here/pins.sh"
+main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+out=${1:-$main/asan}
+tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUGIN_TIME_SANITIZE=ON \
+      -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_BENCH=OFF >/dev/null
+cmake --build "$out" -j"$(nproc)" --target plugin_time unit_tests e2e_tests conformance_tests >/dev/null
+[ -f "$main/tz-tree.path" ] && cp "$main/tz-tree.path" "$out/tz-tree.path"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+cd "$out"
+ctest --output-on-failure -j"$(nproc)" -E '^(node_|windows_|tables_)'
