@@ -12,3 +12,4 @@ echo "== MCP reading loop"; PLUGIN_TIME_EXE="$build/plugin_time" "$root/bench/mc
 PLUGIN_TIME_EXE="$build/plugin_time" "$root/bench/mcp_profile.sh" current
 echo "== HTTP through lighttpd"; "$root/bench/http_load.sh"
 echo "== peak memory"; "$root/bench/memory.sh"
+echo "== per-zone costs"; "$root/bench/plot_zone_costs.sh"
