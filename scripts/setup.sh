@@ -39,7 +39,14 @@ fi
 
 tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps")
 
-cmake -S "$root" -B "$build" -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" \
-      -DPLUGIN_TIME_TESTS=$([ "$profile" = test ] && echo ON || echo OFF) \
-      -DPLUGIN_TIME_BENCH=$([ "$profile" = test ] && echo ON || echo OFF) >/dev/null
+# The run profile leaves the tests of an earlier test setup in place, so the
+# two Quick start commands can follow each other without rebuilding.
+if [ "$profile" = test ]; then
+  extras=(-DPLUGIN_TIME_TESTS=ON -DPLUGIN_TIME_BENCH=ON)
+elif [ ! -f "$build/CMakeCache.txt" ]; then
+  extras=(-DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF)
+else
+  extras=()
+fi
+cmake -S "$root" -B "$build" -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" "${extras[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2

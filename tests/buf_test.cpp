@@ -61,8 +61,11 @@ TEST(Buf, PrintfSingleAndTwoPass) {
     SCOPED_TRACE(n);
     Buf b;
     buf_puts(&b.b, "<");
-    buf_printf(&b.b, "%s|%d", std::string(n, 'a').c_str(), 42);
-    EXPECT_EQ(b.str(), "<" + std::string(n, 'a') + "|42");
+    const std::string run(n, 'a');
+    buf_printf(&b.b, "%s|%d", run.c_str(), 42);
+    std::string want = "<";
+    want.append(run).append("|42");
+    EXPECT_EQ(b.str(), want);
   }
 }
 
