@@ -1,11 +1,14 @@
 // Conformance of tz_offset with an independent reader of the same data: the
 // C library, reading the compiled rearguard TZif tree of the pinned release
 // (TZ set to each file's path; it applies the file's POSIX footer after its
-// last transition). Probes: every stored change from 2015 on and the second
-// before it, instants every three days from 2038 to 2100, and each change
-// the C library sees from 2038 to 2100 with the second before it.
+// last transition). Probes: two instants of 2015 (in the span before a
+// zone's first entry those are answered from its base values), every stored
+// change from 2015 on and the second before it, instants every three days
+// from 2038 to 2100, and each change the C library sees from 2038 to 2100
+// with the second before it. Nothing is skipped: every probe must agree.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -53,7 +56,7 @@ int64_t at(int y) { return tz_days_from_civil(y, 1, 1) * 86400; }
 TEST(Conformance, EveryZoneAgreesWithTheCLibrary) {
   const std::string tree = tree_path();
   if (tree.empty()) GTEST_SKIP() << "no compiled tz tree (scripts/tz-tree.sh could not build one)";
-  long probes = 0, differ = 0;
+  long probes = 0, differ = 0, before_first_entry = 0;
   for (int i = 0; i < tz_count(); ++i) {
     const tz_zone *zone = tz_find(tz_name_at(i));
     const std::string file = tree + "/" + zone->name;
@@ -61,6 +64,11 @@ TEST(Conformance, EveryZoneAgreesWithTheCLibrary) {
     tzset();
     std::vector<int64_t> instants;
     const tz_zone_rec &r = *zone->rec;
+    const int64_t first_entry = r.tr_count ? TZ_EPOCH + TZ_TR_T[r.tr_first] : INT64_MIN;
+    for (int64_t t : {int64_t{TZ_EPOCH}, int64_t{TZ_EPOCH} + 182 * 86400}) {
+      instants.push_back(t);
+      if (t < first_entry) ++before_first_entry;
+    }
     for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j) {
       const int64_t t = TZ_EPOCH + TZ_TR_T[j];
       instants.push_back(t - 1);
@@ -92,6 +100,7 @@ TEST(Conformance, EveryZoneAgreesWithTheCLibrary) {
     }
   }
   unsetenv("TZ");
-  std::printf("conformance: %ld probes over %d zones, %ld differ\n", probes, tz_count(), differ);
+  std::printf("conformance: %ld probes over %d zones (%ld before a zone's first entry), %ld differ\n", probes,
+              tz_count(), before_first_entry, differ);
   EXPECT_EQ(differ, 0);
 }
