@@ -11,7 +11,7 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends g++-mingw-w64-x86-64-posix cmake make >&2
 fi
-tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "${PLUGIN_TIME_BUILD_DIR:-$root/build}/deps")
+tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "${PLUGIN_TIME_BUILD_DIR:-$root/build}/deps")
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF >/dev/null
 cmake --build "$out" -j"$(nproc)" --target plugin_time >&2

@@ -1,15 +1,15 @@
 # Pinned inputs of the build, sourced by the other scripts.
 YYJSON_FILE=yyjson_0.10.0+ds.orig.tar.xz
 YYJSON_SHA256=ae6fde69a193e10afab426ef13f113d6903446405f9db9ee98bfb572bd6c961a
-# The tz release the committed zone tables were generated from.
-TZ_RELEASE=2026b
-# sha256 of the tz releases this project has pinned; "-" for others (apt then
-# verifies the file against the signed archive index).
-tzdata_sha256() {
-  case "$1" in
-    2026b) echo 114543d9f19a6bfeb5bca43686aea173d38755a3db1f2eec112647ae92c6f544 ;;
-    *) echo - ;;
-  esac
-}
-# Suites searched for a tz source release.
-TZDATA_SUITES=(trixie trixie-updates forky sid)
+
+# The tz release of the committed tables and the files pinned per release
+# live in scripts/tz-pins.
+TZ_PINS=$(dirname "${BASH_SOURCE[0]}")/tz-pins
+TZ_RELEASE=$(awk '$1=="release" {print $2}' "$TZ_PINS")
+# The files pinned for a release, one a line.
+tz_pinned_files() { awk -v r="$1" '$1==r {print $2}' "$TZ_PINS"; }
+# The sha256 pinned for a file; "-" when none (apt then verifies the file
+# against the signed archive index).
+tz_pinned_sha256() { awk -v f="$1" '$2==f {print $3; found=1; exit} END {if (!found) print "-"}' "$TZ_PINS"; }
+# Suites searched for tz source tarballs and binary packages.
+TZDATA_SUITES=(bookworm bookworm-updates bookworm-security trixie trixie-updates trixie-security forky sid)

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Regenerates tz/tz_tables.cpp from a tz release.
 #
-#   scripts/regen-tables.sh [RELEASE]          rewrite the tables
+#   scripts/regen-tables.sh [RELEASE]          rewrite the tables and pin the release
 #   scripts/regen-tables.sh --check [RELEASE]  regenerate into the build tree and
 #                                              compare with the committed file
+#
+# The tree comes from scripts/tz-tree.sh (its header states the rule). The
+# generator checks every invariant of the tables and writes nothing when one
+# fails. Rewriting makes RELEASE the release of scripts/tz-pins and pins the
+# sha256 of the files it used, so that --check reproduces the result.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -29,4 +34,15 @@ if [ $check = 1 ]; then
     diff "$root/tz/tz_tables.cpp" "$out" | head -20 >&2
     exit 1
   fi
+  exit 0
 fi
+
+# Pin the release and the files it was built from.
+{
+  sed "s/^release .*/release $release/" "$TZ_PINS"
+  if [ -z "$(tz_pinned_files "$release")" ]; then
+    while read -r file sha; do echo "$release $file $sha"; done < "$(dirname "$tree")/files"
+  fi
+} > "$TZ_PINS.tmp"
+mv "$TZ_PINS.tmp" "$TZ_PINS"
+echo "regen-tables: tz/tz_tables.cpp now holds $release; scripts/tz-pins pins its files"

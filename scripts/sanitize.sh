@@ -9,7 +9,7 @@ root=$(dirname "$here")
 source "$here/pins.sh"
 main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 out=${1:-$main/asan}
-tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
+tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUGIN_TIME_SANITIZE=ON \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_BENCH=OFF >/dev/null
 cmake --build "$out" -j"$(nproc)" --target plugin_time unit_tests e2e_tests conformance_tests >/dev/null

@@ -37,7 +37,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
-tarball=$("$here/fetch-debian-source.sh" yyjson "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps")
+tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps")
 
 # The run profile leaves the tests of an earlier test setup in place, so the
 # two Quick start commands can follow each other without rebuilding.

@@ -9,16 +9,13 @@ build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
 "$here/setup.sh" test
 
-# The compiled tz tree of the pinned release, for the tests that compare with
-# the C library and regenerate the tables. Without the source tarball (it left
-# Debian's archive; PLUGIN_TIME_DEPS_CACHE may name a folder that holds it)
-# those tests report themselves skipped.
-if tree=$("$here/tz-tree.sh"); then
-  echo "$tree" > "$build/tz-tree.path"
-else
-  rm -f "$build/tz-tree.path"
-  echo "test: the tz source of the pinned release is not available; tree tests will be skipped" >&2
-fi
+# The compiled tz tree of the tables' release, for the tests that compare with
+# the C library and regenerate the tables. They are part of every run: a tree
+# that cannot be built stops the run here.
+"$here/tz-tree.sh" > "$build/tz-tree.path"
+
+# Whether a newer tz release is offered: a warning, never a failure.
+"$here/tz-currency.sh" || true
 
 if [ -f "$root/tests/node/package-lock.json" ]; then
   (cd "$root/tests/node" && npm ci --no-audit --no-fund --loglevel=error >&2)

@@ -1,24 +1,96 @@
 #!/usr/bin/env bash
-# Builds the compiled tz tree of a release and prints its path:
-# the tz source (fetched and verified), its Makefile's rearguard.zi, then
-# zic -b fat. The tree is what tzgen reads and what the conformance test
-# hands to the C library.
+# Builds the compiled tz tree of a release, the tree the generator reads and
+# the conformance test hands to the C library, and prints its path.
 #
-#   scripts/tz-tree.sh [RELEASE]      (default: the pinned release)
+#   scripts/tz-tree.sh [RELEASE]      (default: the release of the tables)
+#
+# The rule, in this order:
+#  1. The release's upstream tarball, when Debian's archive serves it: its
+#     rearguard form (make rearguard.zi), compiled with zic -b fat.
+#  2. Otherwise the release's binary package tzdata, compiled by Debian with
+#     zic -b fat in the tz project's main form, for every zone whose main and
+#     rearguard forms agree; for the zones where they differ, the rearguard
+#     files of the newest source tarball the archive serves (not newer than the
+#     release), once tzmerge has proven that the package and that tarball's
+#     main form agree from 2014 on. A zone that fails the proof stops the run.
+#
+# The files are those pinned for the release in scripts/tz-pins, each checked
+# against its sha256. For a release not pinned there they are looked up in
+# the archive (apt verifies them against the signed index), and the folder
+# gets a list "files" of their names and sha256 for regen-tables.sh to pin.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$here/pins.sh"
+source "$here/debian-archive.sh"
 release=${1:-$TZ_RELEASE}
-work=${PLUGIN_TIME_BUILD_DIR:-$root/build}/tzdata/$release
+build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+work=$build/tzdata/$release
 
 if [ -f "$work/tree/.complete" ]; then echo "$work/tree"; exit 0; fi
-tarball=$("$here/fetch-debian-source.sh" tzdata "tzdata_$release.orig.tar.gz" \
-          "$(tzdata_sha256 "$release")" "$work" "${TZDATA_SUITES[@]}")
+mkdir -p "$work/fetched"
+fetch() { "$here/fetch-debian.sh" "$1" "$(tz_pinned_sha256 "$1")" "$work/fetched" "${TZDATA_SUITES[@]}"; }
+release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
+
+# The files of an unpinned release, by the rule above.
+discover() {
+  archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}"
+  if fetch "tzdata_$release.orig.tar.gz" >/dev/null 2>&1; then
+    echo "tzdata_$release.orig.tar.gz"; return
+  fi
+  # The binary package, preferably the build for this machine's Debian release.
+  local versions version
+  versions=$(apt-cache "${ARCHIVE_APT[@]}" madison tzdata | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' |
+             grep "^$release-" | sort -u) || true
+  [ -n "$versions" ] || { echo "tz-tree: Debian's archive has neither the source nor the binary package of $release" >&2; return 1; }
+  version=$(echo "$versions" | grep "+deb$(cut -d. -f1 /etc/debian_version 2>/dev/null)u" | awk "NR==1") || true
+  [ -n "$version" ] || version=$(echo "$versions" | tail -n 1)
+  echo "tzdata_${version}_all.deb"
+  local tarball
+  for tarball in $(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru); do
+    [[ "$(release_of "$tarball")" > "$release" ]] && continue
+    if fetch "$tarball" >/dev/null 2>&1; then echo "$tarball"; return; fi
+  done
+  echo "tz-tree: no tz source tarball up to $release is served by Debian's archive" >&2
+  return 1
+}
+
+files=$(tz_pinned_files "$release")
+[ -n "$files" ] || files=$(discover)
+
+package="" tarball=""
+: > "$work/files"
+for f in $files; do
+  path=$(fetch "$f")
+  echo "$f $(sha256sum "$path" | cut -d' ' -f1)" >> "$work/files"
+  case $f in *.deb) package=$path ;; *) tarball=$path ;; esac
+done
+[ -n "$tarball" ] || { echo "tz-tree: no tz source tarball among the files of $release" >&2; exit 1; }
+
+# FORM (main or rearguard) of the tarball, compiled into DIR.
+compile() {
+  local src=$work/src
+  if [ ! -d "$src" ]; then
+    mkdir -p "$src.tmp" && tar -xzf "$tarball" -C "$src.tmp" && mv "$src.tmp" "$src"
+  fi
+  # VERSION_DEPS= : the tarball holds the data only, not the code the Makefile would rebuild.
+  make -s -C "$src" VERSION_DEPS= "$1.zi" >&2
+  rm -rf "$2"
+  zic -b fat -d "$2" "$src/$1.zi"
+}
+
 rm -rf "$work/src" "$work/tree"
-mkdir -p "$work/src"
-tar -xzf "$tarball" -C "$work/src"
-make -s -C "$work/src" rearguard.zi >&2
-zic -b fat -d "$work/tree" "$work/src/rearguard.zi"
+if [ -z "$package" ]; then
+  compile rearguard "$work/tree"
+else
+  [ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run >&2
+  cmake --build "$build" --target tzmerge >&2
+  rm -rf "$work/package"
+  dpkg-deb -x "$package" "$work/package"
+  compile main "$work/main"
+  compile rearguard "$work/rearguard"
+  "$build/tzmerge" --package "$work/package/usr/share/zoneinfo" --main "$work/main" \
+    --rearguard "$work/rearguard" --out "$work/tree"
+fi
 touch "$work/tree/.complete"
 echo "$work/tree"

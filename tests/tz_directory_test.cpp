@@ -15,7 +15,6 @@ const tz_zone_rec &row(const char *name) { return *tz_find(name)->rec; }
 
 TEST(TzTables, Invariants) {
   ASSERT_EQ(TZ_ZONE_COUNT, 598);
-  ASSERT_EQ(TZ_TR_COUNT, 10297);
   ASSERT_EQ(TZ_WIN_COUNT, 142);
   uint32_t next = 0;
   int without_entries = 0;
@@ -58,11 +57,9 @@ TEST(TzTables, Invariants) {
 
 TEST(TzTables, DecodedRows) {
   const tz_zone_rec &ny = row("America/New_York");
-  EXPECT_EQ(tz_find("America/New_York") - tz_find("Africa/Abidjan"), 170);
   EXPECT_STREQ(TZ_RULE_POOL + ny.rule_pos, "EST5EDT,M3.2.0,M11.1.0");
   EXPECT_EQ(ny.base_off, -18000);
   EXPECT_STREQ(TZ_ABBR_POOL + ny.base_abbr, "EST");
-  EXPECT_EQ(ny.tr_first, 2538u);
   EXPECT_EQ(ny.tr_count, 46);
   EXPECT_EQ(TZ_TR_T[ny.tr_first], 5727600u);  // 2015-03-08T07:00:00Z
   EXPECT_EQ(TZ_TR_OFF[ny.tr_first], -14400);
@@ -71,14 +68,13 @@ TEST(TzTables, DecodedRows) {
 
   // An alias carries its own copy of the target's data.
   const tz_zone_rec &us = row("US/Eastern");
-  EXPECT_EQ(tz_find("US/Eastern") - tz_find("Africa/Abidjan"), 586);
-  EXPECT_EQ(us.tr_first, 10021u);
+  EXPECT_NE(us.tr_first, ny.tr_first);
   EXPECT_EQ(us.rule_pos, ny.rule_pos);
   EXPECT_EQ(us.base_off, ny.base_off);
   EXPECT_EQ(0, std::memcmp(&TZ_TR_T[us.tr_first], &TZ_TR_T[ny.tr_first], 46 * sizeof(uint32_t)));
 
   const tz_zone_rec &zulu = row("Zulu");
-  EXPECT_EQ(zulu.tr_first, 10297u);
+  EXPECT_EQ(zulu.tr_first, static_cast<uint32_t>(TZ_TR_COUNT));  // the last row ends the runs
   EXPECT_EQ(zulu.tr_count, 0);
 
   // 2026a: British Columbia moved to permanent -07.
@@ -90,6 +86,18 @@ TEST(TzTables, DecodedRows) {
   EXPECT_EQ(TZ_TR_OFF[last], -25200);
   EXPECT_EQ(TZ_TR_DST[last], 0);
   EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[last], "MST");
+
+  // 2026c to 2026f: Alberta stays at -06, Morocco at +00 from 2026-09-20.
+  EXPECT_STREQ(TZ_RULE_POOL + row("America/Edmonton").rule_pos, "CST6");
+  const tz_zone_rec &casa = row("Africa/Casablanca");
+  EXPECT_STREQ(TZ_RULE_POOL + casa.rule_pos, "<+00>0");
+  ASSERT_GE(casa.tr_count, 2);
+  const uint32_t change = casa.tr_first + casa.tr_count - 2;  // the last is the 2038 no-op
+  EXPECT_EQ(TZ_TR_T[change] + TZ_EPOCH, tz_days_from_civil(2026, 9, 20) * 86400 + 3600);
+  EXPECT_EQ(TZ_TR_OFF[change], 0);
+  EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[change], "+00");
+  // Debian's package keeps MET's own abbreviations.
+  EXPECT_STREQ(TZ_RULE_POOL + row("MET").rule_pos, "MET-1MEST,M3.5.0,M10.5.0/3");
 
   EXPECT_STREQ(TZ_RULE_POOL + row("Europe/Chisinau").rule_pos, "EET-2EEST,M3.5.0/3,M10.5.0/4");
 

@@ -126,3 +126,93 @@ TEST(Tzgen, RejectsFilesThatAreNotTzif) {
   EXPECT_FALSE(tzgen::parse_tzif("not a zone file at all, but long enough to have a header.", z, error));
   EXPECT_FALSE(tzgen::parse_tzif(std::string("TZif2") + std::string(50, '\0'), z, error));
 }
+
+namespace {
+
+// Compiled fixture trees for the merge: the source's two forms and two packages.
+class TzMergeFixture : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string dir = (std::filesystem::temp_directory_path() / "plugin_time_merge_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    root_ = dir;
+    for (const char *form : {"main", "rearguard", "package", "package_changed"}) {
+      const std::string cmd = std::string("zic -b fat -d '") + root_ + "/" + form + "' '" TEST_FIXTURES "/merge/" +
+                              form + ".zi'";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+  static std::string tree(const char *name) { return root_ + "/" + name; }
+  static tzgen::ZoneFile zone(const std::string &dir, const char *name) {
+    std::vector<tzgen::ZoneFile> zones;
+    std::string error;
+    EXPECT_TRUE(tzgen::read_tree(dir, zones, error)) << error;
+    for (auto &z : zones)
+      if (z.name == name) return z;
+    ADD_FAILURE() << "no zone " << name << " in " << dir;
+    return {};
+  }
+  static std::string root_;
+};
+std::string TzMergeFixture::root_;
+
+}  // namespace
+
+TEST_F(TzMergeFixture, TakesRearguardFilesOnlyWhereTheFormsDifferAndTheProofHolds) {
+  tzgen::MergeReport report;
+  std::string error;
+  const std::string out = tree("merged");
+  ASSERT_TRUE(tzgen::merge_trees(tree("package"), tree("main"), tree("rearguard"), out, report, error)) << error;
+  EXPECT_EQ(report.from_rearguard, std::vector<std::string>{"Test/Neg"});
+  EXPECT_TRUE(report.package_only.empty());
+
+  const tzgen::ZoneFile neg = zone(out, "Test/Neg");
+  EXPECT_EQ(neg.rule, zone(tree("rearguard"), "Test/Neg").rule);
+  EXPECT_EQ(neg.rule, "GMT0IST,M3.5.0/1,M10.5.0");
+  // Where the two forms agree the package is taken as shipped, its own
+  // abbreviation included.
+  EXPECT_EQ(zone(out, "Test/Abbr").initial.abbr, "MET");
+  EXPECT_EQ(zone(out, "Test/Same").rule, "<+03>-3");
+}
+
+TEST_F(TzMergeFixture, RefusesAZoneWhosePackageDataChangedAndWritesNothing) {
+  tzgen::MergeReport report;
+  std::string error;
+  const std::string out = tree("refused");
+  EXPECT_FALSE(tzgen::merge_trees(tree("package_changed"), tree("main"), tree("rearguard"), out, report, error));
+  EXPECT_EQ(error.rfind("Test/Neg: ", 0), 0u) << error;
+  EXPECT_NE(error.find("from 2014 on"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST_F(TzMergeFixture, AgreementCountsFrom2014On) {
+  const tzgen::ZoneFile base = zone(tree("main"), "Test/Neg");
+  const int64_t y2010 = 1262304000, y2020 = 1577836800;
+  auto index_after = [&](int64_t t) {
+    size_t i = 0;
+    while (base.transitions[i].t < t) ++i;
+    return i;
+  };
+  struct Case {
+    const char *label;
+    std::function<void(tzgen::ZoneFile &)> edit;
+    bool agree;
+  } cases[] = {
+      {"identical", [](auto &) {}, true},
+      {"a change before 2014 only", [&](auto &z) { z.transitions[index_after(y2010)].type.abbr = "XXX"; }, true},
+      {"an offset from 2014 on", [&](auto &z) { z.transitions[index_after(y2020)].type.off += 60; }, false},
+      {"a DST flag from 2014 on", [&](auto &z) { z.transitions[index_after(y2020)].type.dst ^= 1; }, false},
+      {"an instant from 2014 on", [&](auto &z) { z.transitions[index_after(y2020)].t += 1; }, false},
+      {"a transition less", [&](auto &z) { z.transitions.pop_back(); }, false},
+      {"the footer", [](auto &z) { z.rule += "x"; }, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    tzgen::ZoneFile other = base;
+    c.edit(other);
+    std::string why;
+    EXPECT_EQ(tzgen::agree_from(base, other, tzgen::kMergeSince, why), c.agree) << why;
+  }
+}

@@ -15,12 +15,14 @@ struct LocalType {
   int32_t off = 0;
   uint8_t dst = 0;
   std::string abbr;
+  bool operator==(const LocalType &) const = default;
 };
 
 // One transition: from instant t on, the zone is in state type.
 struct Transition {
   int64_t t;
   LocalType type;
+  bool operator==(const Transition &) const = default;
 };
 
 // Everything a compiled zone file says that the tables keep.
@@ -67,6 +69,28 @@ bool read_windows_map(const std::string &path, std::vector<WinPair> &pairs, std:
 // invariant of the tables.
 bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Tables &out,
                   std::string &error);
+
+// Whether two compiled forms of a zone say the same from instant since on:
+// the state in force at since, every later transition (instant, offset, DST
+// flag, abbreviation) and the POSIX footer. When not, why names the first
+// difference.
+bool agree_from(const ZoneFile &a, const ZoneFile &b, int64_t since, std::string &why);
+
+// The tree of a release that Debian ships only compiled, in the tz project's
+// main form (daylight saving may be negative there). Every zone comes from the
+// package, except the zones whose main and rearguard forms differ in the
+// newest tz source at hand: those come from the source's rearguard form, after
+// proving that the package and the source's main form agree from kMergeSince
+// on. A zone that fails the proof refuses the whole tree (false, naming it),
+// and nothing is written then.
+constexpr int64_t kMergeSince = 1388534400;  // 2014-01-01T00:00:00Z
+struct MergeReport {
+  std::vector<std::string> from_rearguard;  // zones taken from the rearguard form
+  std::vector<std::string> package_only;    // package zones the source does not have
+};
+bool merge_trees(const std::string &package, const std::string &main_tree,
+                 const std::string &rearguard_tree, const std::string &out, MergeReport &report,
+                 std::string &error);
 
 // The generated source text; its first lines name the release and the command.
 std::string emit_tables(const Tables &tables, const std::string &release,

@@ -94,7 +94,8 @@ bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string
   if (ec) return error = dir + ": " + ec.message(), false;
   for (; it != stop; it.increment(ec)) {
     if (ec) return error = dir + ": " + ec.message(), false;
-    const std::string rel = fs::relative(it->path(), dir).generic_string();
+    // Lexical, not canonical: a symlinked zone keeps its own name.
+    const std::string rel = it->path().lexically_relative(dir).generic_string();
     if (it->is_directory()) {
       if (rel == "right" || rel == "posix") it.disable_recursion_pending();
       continue;

@@ -1,0 +1,60 @@
+# Sourced: a private apt configuration for reading Debian's archive. Its own
+# sources, lists and cache live under one folder; the machine's apt setup is
+# never changed.
+#
+#   archive_init DIR SUITE...   sets ARCHIVE_APT (options for apt-get and
+#                               apt-cache) and refreshes the package lists when
+#                               they are missing, older than an hour, or
+#                               ARCHIVE_REFRESH=1
+#
+# Suites ending in -security are read from the security archive. Both binary
+# and source indexes are read.
+
+archive_uris() {
+  # The archive URIs of the machine's own Debian sources (deb822 or one-line form).
+  local uri sec
+  uri=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\/debian\)\/\{0,1\}[[:space:]]*$/\1/p' \
+          /etc/apt/sources.list.d/*.sources 2>/dev/null | awk "NR==1")
+  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+    uri=$(awk '$1=="deb" && $2 ~ /\/debian\/?$/ {sub(/\/$/, "", $2); print $2; exit}' /etc/apt/sources.list)
+  fi
+  sec=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\/debian-security\)\/\{0,1\}[[:space:]]*$/\1/p' \
+          /etc/apt/sources.list.d/*.sources 2>/dev/null | awk "NR==1")
+  [ -n "$sec" ] || sec=${uri:+$uri-security}
+  [ -n "$uri" ] || { echo "debian-archive: no Debian archive URI in the machine's apt sources" >&2; return 1; }
+  echo "$uri $sec"
+}
+
+archive_init() {
+  local dir=$1; shift
+  local uris uri sec s main=() security=()
+  uris=$(archive_uris) || return 1
+  read -r uri sec <<<"$uris"
+  for s in "$@"; do
+    case $s in *-security) security+=("$s") ;; *) main+=("$s") ;; esac
+  done
+  mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
+  local sources
+  sources=$(
+    block() { printf 'Types: deb deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' "$1" "$2"; }
+    [ ${#main[@]} -eq 0 ] || block "$uri" "${main[*]}"
+    [ ${#security[@]} -eq 0 ] || block "$sec" "${security[*]}")
+  local file=$dir/sources.list.d/plugin-time.sources
+  local stale=${ARCHIVE_REFRESH:-0}
+  if [ ! -f "$file" ] || [ "$(cat "$file")" != "$sources" ]; then
+    printf '%s\n' "$sources" > "$file"
+    stale=1
+  fi
+  [ -n "$(find "$dir/updated" -mmin -60 2>/dev/null)" ] || stale=1
+  ARCHIVE_APT=(-o "Dir::Etc::SourceList=/dev/null"
+               -o "Dir::Etc::SourceParts=$dir/sources.list.d"
+               -o "Dir::State::Lists=$dir/lists"
+               -o "Dir::State::status=/dev/null"
+               -o "Dir::Cache=$dir/cache"
+               -o "APT::Sandbox::User=root"
+               -o "Debug::NoLocking=1")
+  if [ "$stale" = 1 ]; then
+    apt-get "${ARCHIVE_APT[@]}" -qq update >&2 || return 1
+    touch "$dir/updated"
+  fi
+}

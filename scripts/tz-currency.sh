@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Says whether the zone tables hold the newest tz release Debian's archive
+# offers: prints the embedded release, the newest source tarball the archive
+# lists (and whether it serves it), and the newest binary tzdata package.
+#
+#   scripts/tz-currency.sh
+#
+# Exit status: 0 current, 1 a newer release is offered (the message names the
+# command that updates), 2 the archive could not be read.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+source "$here/pins.sh"
+source "$here/debian-archive.sh"
+build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+
+embedded=$(sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$root/tz/tz_tables.cpp")
+echo "tz-currency: the tables hold tz release $embedded"
+
+if ! ARCHIVE_REFRESH=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}" 2>/dev/null; then
+  echo "tz-currency: WARNING: Debian's archive could not be read; currency unknown"
+  exit 2
+fi
+release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
+
+# Source tarballs, newest first; the first the archive actually serves counts.
+listed=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru)
+source_listed=$(release_of "$(echo "$listed" | awk 'NR==1')")
+source_served=""
+for tarball in $listed; do
+  url=$(apt-get "${ARCHIVE_APT[@]}" -qq source --print-uris --tar-only "tzdata=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata |
+        awk -v f="$tarball" '/^Version:/ {v=$2} $NF==f && !found {print v; found=1}')" 2>/dev/null |
+        awk -v f="$tarball" '$2==f {gsub(/'"'"'/, "", $1); print $1}')
+  if [ -n "$url" ] && /usr/lib/apt/apt-helper download-file "$url" "$build/deps/.currency-probe" >/dev/null 2>&1; then
+    source_served=$(release_of "$tarball"); break
+  fi
+done
+rm -f "$build/deps/.currency-probe"
+binary=$(apt-cache "${ARCHIVE_APT[@]}" madison tzdata | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' | sort -u |
+         while read -r v; do echo "$(release_of "tzdata_$v") $v"; done | sort -r | awk 'NR==1')
+binary_release=${binary%% *}
+
+echo "tz-currency: newest source tarball listed: ${source_listed:-none}; served: ${source_served:-none}"
+echo "tz-currency: newest binary package: tzdata ${binary#* } (release ${binary_release:-none})"
+newest=$(printf '%s\n' "$source_served" "$binary_release" | sort -r | awk 'NR==1')
+if [[ "$newest" > "$embedded" ]]; then
+  echo "tz-currency: WARNING: the tables are behind: $newest is offered; update with scripts/regen-tables.sh $newest"
+  exit 1
+fi
+echo "tz-currency: the tables are current"

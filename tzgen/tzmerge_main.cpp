@@ -1,0 +1,49 @@
+// tzmerge: the rearguard-form tree of a release that Debian ships only
+// compiled (see merge_trees in tzgen.h).
+//
+//   tzmerge --package DIR --main DIR --rearguard DIR --out DIR
+//
+// Exits 1 with a message naming the zone when a zone fails the proof; no tree
+// is written then.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tzgen.h"
+
+int main(int argc, char **argv) {
+  std::string package, main_tree, rearguard, out;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const char *key = argv[i];
+    std::string *slot = !std::strcmp(key, "--package")     ? &package
+                        : !std::strcmp(key, "--main")      ? &main_tree
+                        : !std::strcmp(key, "--rearguard") ? &rearguard
+                        : !std::strcmp(key, "--out")       ? &out
+                                                           : nullptr;
+    if (!slot) {
+      std::fprintf(stderr, "tzmerge: unknown option %s\n", key);
+      return 2;
+    }
+    *slot = argv[i + 1];
+  }
+  if (package.empty() || main_tree.empty() || rearguard.empty() || out.empty()) {
+    std::fprintf(stderr, "usage: tzmerge --package DIR --main DIR --rearguard DIR --out DIR\n");
+    return 2;
+  }
+  tzgen::MergeReport report;
+  std::string error;
+  if (!tzgen::merge_trees(package, main_tree, rearguard, out, report, error)) {
+    std::fprintf(stderr, "tzmerge: %s\n", error.c_str());
+    return 1;
+  }
+  auto list = [](const std::vector<std::string> &names) {
+    std::string s;
+    for (const std::string &n : names) s += (s.empty() ? "" : ", ") + n;
+    return s.empty() ? std::string("none") : s;
+  };
+  std::fprintf(stderr, "tzmerge: rearguard form, proven against the package from 2014 on: %s\n",
+               list(report.from_rearguard).c_str());
+  std::fprintf(stderr, "tzmerge: in the package only (taken as shipped): %s\n",
+               list(report.package_only).c_str());
+  return 0;
+}
