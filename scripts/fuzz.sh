@@ -15,14 +15,23 @@ tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
 cmake -S "$root" -B "$out" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPLUGIN_TIME_FUZZ=ON -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" >/dev/null
-targets=(fuzz_mcp_line fuzz_cgi_request fuzz_zone_lookup fuzz_int_arg fuzz_time_now fuzz_rules)
+targets=(fuzz_mcp_line fuzz_cgi_request fuzz_zone_lookup fuzz_int_arg fuzz_time_now fuzz_rules fuzz_tzif)
 cmake --build "$out" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# Seeds of the TZif reader: real compiled zones, from the fixtures' tz sources.
+seeds=$out/seeds/fuzz_tzif
+rm -rf "$seeds"
+for zi in "$root"/tests/fixtures/mini.zi "$root"/tests/fixtures/merge/*.zi; do
+  zic -b fat -d "$seeds.tmp/$(basename "$zi" .zi)" "$zi"
+done
+mkdir -p "$seeds"
+find "$seeds.tmp" -type f | while read -r f; do cp "$f" "$seeds/$(echo "$f" | tr / _)"; done
+rm -rf "$seeds.tmp"
 failed=0
 for t in "${targets[@]}"; do
   corpus=$out/corpus/$t
   mkdir -p "$corpus"
-  cp -n "$root/tests/fuzz/seeds/$t"/* "$corpus/" 2>/dev/null || true
+  cp -n "$root/tests/fuzz/seeds/$t"/* "$out/seeds/$t"/* "$corpus/" 2>/dev/null || true
   if "$out/tests/fuzz/$t" "$corpus" -dict="$root/tests/fuzz/json_query.dict" -max_total_time="$seconds" \
        -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
        -artifact_prefix="$out/$t-" > "$out/$t.log" 2>&1; then

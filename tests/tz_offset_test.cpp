@@ -63,6 +63,27 @@ TEST(TzOffset, Boundaries) {
   }
 }
 
+TEST(TzOffset, InstantsOutsideTheSupportedRangeAnswerAsAtItsEnds) {
+  struct Case {
+    int64_t t, as_at;
+  } cases[] = {{INT64_MAX, TZ_INSTANT_MAX},      {INT64_MAX - 3, TZ_INSTANT_MAX},
+               {TZ_INSTANT_MAX + 1, TZ_INSTANT_MAX}, {INT64_MIN, TZ_INSTANT_MIN},
+               {INT64_MIN + 1, TZ_INSTANT_MIN},  {TZ_INSTANT_MIN - 1, TZ_INSTANT_MIN}};
+  for (const char *name : {"America/New_York", "Australia/Lord_Howe", "Africa/Casablanca", "Asia/Kolkata"}) {
+    const tz_zone *zone = tz_find(name);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(c.t));
+      int dst = -1, dst_end = -1;
+      char abbr[24], abbr_end[24];
+      EXPECT_EQ(tz_offset(zone, c.t, &dst, abbr, sizeof abbr), tz_offset(zone, c.as_at, &dst_end, abbr_end, sizeof abbr_end));
+      EXPECT_EQ(dst, dst_end);
+      EXPECT_STREQ(abbr, abbr_end);
+      tz_cand out[2];
+      EXPECT_EQ(tz_resolve_wall(zone, c.t, out, 2), 0);
+    }
+  }
+}
+
 TEST(TzOffset, NullZoneAndSmallAreas) {
   int dst = 7;
   char abbr[8] = "xyz";

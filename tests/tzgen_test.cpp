@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
 
 #include "tz.h"
 #include "tzgen.h"
@@ -120,11 +122,74 @@ TEST_F(TzgenFixture, RefusesInputsThatBreakInvariants) {
   }
 }
 
-TEST(Tzgen, RejectsFilesThatAreNotTzif) {
+namespace {
+
+// A TZif header: magic, version, 15 reserved bytes, then the six counts
+// (isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt), big-endian.
+std::string tzif_header(std::initializer_list<uint32_t> counts) {
+  std::string h = std::string("TZif2") + std::string(15, '\0');
+  for (uint32_t c : counts)
+    for (int shift = 24; shift >= 0; shift -= 8) h += static_cast<char>((c >> shift) & 0xff);
+  return h;
+}
+
+// One type (offset 3600, DST flag, abbreviation index) as six bytes.
+std::string tzif_type(unsigned char dst, unsigned char abbr_index) {
+  return std::string("\0\0\x0e\x10", 4) + static_cast<char>(dst) + static_cast<char>(abbr_index);
+}
+
+}  // namespace
+
+TEST_F(TzgenFixture, TzifReaderRefusesCraftedAndTruncatedFiles) {
+  const std::string empty_v1 = tzif_header({0, 0, 0, 0, 0, 0});
+  std::ifstream in(tree_ + "/Test/Dst", std::ios::binary);
+  const std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(real.size(), 200u);
+  struct Case {
+    const char *label;
+    std::string bytes;
+    const char *message;
+  } cases[] = {
+      {"not TZif", "not a zone file at all, but long enough to have a header.", "not a TZif file"},
+      {"header only", std::string("TZif2") + std::string(50, '\0'), "truncated TZif file"},
+      {"time count near 2^32 wraps a size sum",
+       empty_v1 + tzif_header({0, 0, 0, 0xFFFFFFEC, 20, 4}) + std::string(64, '\0'), "truncated TZif data"},
+      {"time count 2^32 - 1", empty_v1 + tzif_header({0, 0, 0, 0xFFFFFFFF, 1, 4}) + std::string(64, '\0'),
+       "truncated TZif data"},
+      {"version-1 counts past the end", tzif_header({0, 0, 0, 0x7FFFFFFF, 1, 1}) + std::string(60, '\0'),
+       "truncated TZif file"},
+      {"no types", empty_v1 + tzif_header({0, 0, 0, 0, 0, 4}) + std::string(8, '\0'), "inconsistent TZif counts"},
+      {"type index out of range",
+       empty_v1 + tzif_header({0, 0, 0, 1, 1, 4}) + std::string(8, '\0') + '\x05' + tzif_type(0, 0) + std::string("ABC\0", 4),
+       "type index out of range"},
+      {"abbreviation index out of range", empty_v1 + tzif_header({0, 0, 0, 0, 1, 4}) + tzif_type(0, 9) + std::string("ABC\0", 4),
+       "abbreviation index out of range"},
+      {"DST flag out of range", empty_v1 + tzif_header({0, 0, 0, 0, 1, 4}) + tzif_type(7, 0) + std::string("ABC\0", 4),
+       "DST flag out of range"},
+      {"a real file cut in its data", real.substr(0, real.size() - 120), "truncated TZif"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    tzgen::ZoneFile z;
+    std::string error;
+    EXPECT_FALSE(tzgen::parse_tzif(c.bytes, z, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
   tzgen::ZoneFile z;
   std::string error;
-  EXPECT_FALSE(tzgen::parse_tzif("not a zone file at all, but long enough to have a header.", z, error));
-  EXPECT_FALSE(tzgen::parse_tzif(std::string("TZif2") + std::string(50, '\0'), z, error));
+  EXPECT_TRUE(tzgen::parse_tzif(real, z, error)) << error;
+  EXPECT_EQ(z.rule, "EST5EDT,M3.2.0,M11.1.0");
+}
+
+TEST_F(TzgenFixture, TreeReaderNamesTheFileItRefuses) {
+  const std::string dir = tree_ + "-bad";
+  std::filesystem::create_directories(dir + "/Bad");
+  std::ofstream(dir + "/Bad/Zone", std::ios::binary) << tzif_header({0, 0, 0, 0, 0, 0}) << "TZif2";
+  std::vector<tzgen::ZoneFile> zones;
+  std::string error;
+  EXPECT_FALSE(tzgen::read_tree(dir, zones, error));
+  EXPECT_EQ(error.rfind("Bad/Zone: ", 0), 0u) << error;
+  std::filesystem::remove_all(dir);
 }
 
 namespace {

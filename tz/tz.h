@@ -26,6 +26,13 @@ struct tz_cand {
 // 2015-01-01T00:00:00Z, the origin of the stored transition times.
 constexpr int64_t TZ_EPOCH = 1420070400;
 
+// The supported range of instants, about 1.1 billion years either side of
+// 1970: every calendar and rule computation inside it stays within 64 bits.
+// tz_offset answers an instant outside it as at the nearer end, and
+// tz_resolve_wall finds no instant for a reading outside it.
+constexpr int64_t TZ_INSTANT_MAX = int64_t{1} << 55;
+constexpr int64_t TZ_INSTANT_MIN = -TZ_INSTANT_MAX;
+
 // --- Zone directory --------------------------------------------------------
 // Number of zones; 0 only when the directory cannot be allocated.
 int tz_count();

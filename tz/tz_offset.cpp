@@ -2,6 +2,7 @@
 // zone's POSIX rule after its last entry, and the base values (the state at
 // 2015-01-01) before the first entry. Pure: no heap, no global state; the rule
 // string is parsed anew on each call into stack storage.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -89,7 +90,7 @@ Answer lookup(const tz_zone_rec &r, int64_t t) {
 
 int tz_offset(const tz_zone *zone, int64_t t, int *is_dst, char *abbr, size_t abbr_size) {
   if (!zone) return 0;
-  const Answer a = lookup(*zone->rec, t);
+  const Answer a = lookup(*zone->rec, std::clamp(t, TZ_INSTANT_MIN, TZ_INSTANT_MAX));
   if (is_dst) *is_dst = a.dst;
   if (abbr && abbr_size) {
     const size_t n = strnlen(a.abbr, abbr_size - 1);

@@ -30,7 +30,7 @@ int cand_cmp(const void *a, const void *b) {
 }  // namespace
 
 int tz_resolve_wall(const tz_zone *zone, int64_t w, tz_cand *out, int capacity) {
-  if (!zone || !out || capacity < 1) return 0;
+  if (!zone || !out || capacity < 1 || w < TZ_INSTANT_MIN || w > TZ_INSTANT_MAX) return 0;
   OffsetList list;
   static constexpr int64_t kProbes[] = {-kWindow, -86400, -3600, 0, 3600, 86400, kWindow};
   for (int64_t d : kProbes) list.add(tz_offset(zone, w + d, nullptr, nullptr, 0));

@@ -18,11 +18,35 @@ namespace {
 constexpr int64_t kMaxStored = 4294967295LL;  // TZ_TR_T is unsigned 32-bit
 constexpr size_t kMaxName = 32, kMaxRule = 44, kMaxAbbr = 5, kMaxWinId = 31;
 
-int64_t be(const unsigned char *p, int n) {
+uint32_t be32(const unsigned char *p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+int64_t be64(const unsigned char *p) {
   uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-  if (n == 4) return static_cast<int32_t>(static_cast<uint32_t>(v));
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
   return static_cast<int64_t>(v);
+}
+
+// The six counts of a TZif header, unsigned as the format defines them.
+struct Counts {
+  uint32_t isut, isstd, leap, time, type, chars;
+};
+
+constexpr size_t kHeader = 44;
+
+Counts read_counts(const unsigned char *header) {
+  const unsigned char *c = header + 20;
+  return {be32(c), be32(c + 4), be32(c + 8), be32(c + 12), be32(c + 16), be32(c + 20)};
+}
+
+// Bytes of the data block that follows a header whose transition times take
+// time_size bytes. Each count is below 2^32 and each factor at most 12, so the
+// sum cannot overflow 64 bits; the caller compares it with what the file holds.
+uint64_t block_size(const Counts &c, uint64_t time_size) {
+  return uint64_t{c.time} * (time_size + 1) + uint64_t{c.type} * 6 + c.chars +
+         uint64_t{c.leap} * (time_size + 4) + c.isstd + c.isut;
 }
 
 bool ascii(const std::string &s) {
@@ -43,39 +67,42 @@ uint32_t intern(std::string &pool, std::map<std::string, uint32_t> &seen, const 
 }  // namespace
 
 bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
+  // Every count and index is checked against the file's length before use:
+  // the file is input, and a crafted one must be refused, not read past.
   const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
   const size_t size = bytes.size();
-  if (size < 44 || std::memcmp(p, "TZif", 4) != 0) return error = "not a TZif file", false;
+  if (size < kHeader || std::memcmp(p, "TZif", 4) != 0) return error = "not a TZif file", false;
   if (p[4] < '2') return error = "TZif version 1 has no 64-bit data; compile with zic -b fat", false;
-  auto counts = [&](size_t at, int64_t c[6]) {
-    for (int i = 0; i < 6; ++i) c[i] = be(p + at + 20 + 4 * i, 4);
-  };
-  int64_t c[6];  // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
-  counts(0, c);
-  const size_t v1 = 44 + c[3] * 5 + c[4] * 6 + c[5] + c[2] * 8 + c[1] + c[0];
-  if (size < v1 + 44 || std::memcmp(p + v1, "TZif", 4) != 0) return error = "truncated TZif file", false;
-  counts(v1, c);
-  const int64_t isut = c[0], isstd = c[1], leap = c[2], timecnt = c[3], typecnt = c[4],
-                charcnt = c[5];
-  const size_t data = v1 + 44;
-  const size_t end = data + timecnt * 9 + typecnt * 6 + charcnt + leap * 12 + isstd + isut;
-  if (typecnt < 1 || size < end) return error = "truncated TZif data", false;
-  const unsigned char *times = p + data, *idx = times + timecnt * 8, *types = idx + timecnt,
-                      *chars = types + typecnt * 6;
-  std::vector<LocalType> lt(static_cast<size_t>(typecnt));
-  for (int64_t i = 0; i < typecnt; ++i) {
+  const uint64_t v1 = block_size(read_counts(p), 4);
+  if (v1 > size - kHeader || size - kHeader - v1 < kHeader || std::memcmp(p + kHeader + v1, "TZif", 4) != 0)
+    return error = "truncated TZif file", false;
+  const size_t header2 = kHeader + static_cast<size_t>(v1), data = header2 + kHeader;
+  const Counts c = read_counts(p + header2);
+  if (c.type < 1 || c.type > 256 || c.chars < 1 || (c.isut != 0 && c.isut != c.type) ||
+      (c.isstd != 0 && c.isstd != c.type))
+    return error = "inconsistent TZif counts", false;
+  const uint64_t block = block_size(c, 8);
+  if (block > size - data) return error = "truncated TZif data", false;
+  const size_t end = data + static_cast<size_t>(block);
+  const unsigned char *times = p + data, *idx = times + size_t{c.time} * 8, *types = idx + c.time,
+                      *chars = types + size_t{c.type} * 6;
+
+  std::vector<LocalType> lt(c.type);
+  for (uint32_t i = 0; i < c.type; ++i) {
     const unsigned char *t = types + 6 * i;
-    lt[i].off = static_cast<int32_t>(be(t, 4));
+    lt[i].off = static_cast<int32_t>(be32(t));
     lt[i].dst = t[4] ? 1 : 0;
-    if (t[5] >= charcnt) return error = "abbreviation index out of range", false;
+    if (t[4] > 1) return error = "DST flag out of range", false;
+    if (t[5] >= c.chars) return error = "abbreviation index out of range", false;
     const char *a = reinterpret_cast<const char *>(chars) + t[5];
-    lt[i].abbr.assign(a, strnlen(a, static_cast<size_t>(charcnt - t[5])));
+    lt[i].abbr.assign(a, strnlen(a, c.chars - t[5]));
   }
   zone.initial = lt[0];
   zone.transitions.clear();
-  for (int64_t i = 0; i < timecnt; ++i) {
-    if (idx[i] >= typecnt) return error = "type index out of range", false;
-    zone.transitions.push_back({be(times + 8 * i, 8), lt[idx[i]]});
+  zone.transitions.reserve(c.time);
+  for (uint32_t i = 0; i < c.time; ++i) {
+    if (idx[i] >= c.type) return error = "type index out of range", false;
+    zone.transitions.push_back({be64(times + 8 * i), lt[idx[i]]});
   }
   // Footer: "\n" POSIX-TZ "\n".
   zone.rule.clear();
