@@ -1,6 +1,7 @@
 # The time tools, the front ends and the plugin_time executable.
 add_library(timeutil STATIC
   timeutil/buf.cpp
+  timeutil/utf8.cpp
   timeutil/clock.cpp
   timeutil/format.cpp
   timeutil/tool_frame.cpp

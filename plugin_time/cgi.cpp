@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "cgi_replies.h"
 #include "json_doc.h"
@@ -18,10 +20,11 @@ constexpr size_t kBodyMax = 1048575;  // g_body keeps one more byte for the NUL
 char g_body[kBodyMax + 1];
 json_doc_ptr g_body_doc;
 
-// Compares in time that depends only on the lengths, so a password cannot be
-// guessed byte by byte from response times.
-bool same_secret(const char *given, const char *secret) {
-  const size_t n = std::strlen(given), m = std::strlen(secret);
+// Whole bytes, lengths included (a NUL ends neither), in time that depends
+// only on the lengths, so a password cannot be guessed byte by byte from
+// response times.
+bool same_secret(std::string_view given, std::string_view secret) {
+  const size_t n = given.size(), m = secret.size();
   unsigned char diff = n == m ? 0 : 1;
   for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i % (m ? m : 1)]);
   return diff == 0 && n == m;
@@ -88,20 +91,29 @@ void info_reply(buf_t *b) {
   buf_putc(b, '}');
 }
 
-// The requested action: query, else the body's first "action" member when
-// it is a string, else "current" when the query mentions format=json.
-void find_action(const char *query, char action[64]) {
-  get_query_val(query, "action", action, 64);
-  if (action[0]) return;
-  yyjson_val *from_body = json_member(body_root(), "action");
-  if (yyjson_is_str(from_body)) {
-    std::snprintf(action, 64, "%s", yyjson_get_str(from_body));
-    if (action[0]) return;
-  }
-  if (std::strstr(query, "format=json")) std::snprintf(action, 64, "current");
+// Copies text into action (64 bytes), cut to 63 between characters; returns
+// the length, which may count an escaped NUL.
+size_t set_action(char action[64], std::string_view text) {
+  const size_t n = utf8_cut(text.data(), text.size(), 63);
+  std::memcpy(action, text.data(), n);
+  action[n] = '\0';
+  return n;
 }
 
-void route(FILE *out, const char *action, const char *query) {
+// The requested action: query, else the body's first "action" member when
+// it is a string, else "current" when the query mentions format=json.
+size_t find_action(const char *query, char action[64]) {
+  std::string value;
+  query_value(query, "action", value);
+  if (!value.empty()) return set_action(action, value);
+  yyjson_val *from_body = json_member(body_root(), "action");
+  if (yyjson_is_str(from_body) && yyjson_get_len(from_body) > 0)
+    return set_action(action, {yyjson_get_str(from_body), yyjson_get_len(from_body)});
+  if (std::strstr(query, "format=json")) return set_action(action, "current");
+  return set_action(action, "");
+}
+
+void route(FILE *out, std::string_view action, const char *query) {
   static constexpr struct {
     const char *action;
     const char *tool;
@@ -110,12 +122,12 @@ void route(FILE *out, const char *action, const char *query) {
                       {"convert", "convert_time"},
                       {"ago", "get_time_ago"}};
   for (const auto &a : kToolActions)
-    if (!std::strcmp(action, a.action)) return api_run(out, a.tool, query);
+    if (action == a.action) return api_run(out, a.tool, query);
 
-  void (*fixed)(buf_t *) = !std::strcmp(action, "zones")   ? zones_reply
-                           : !std::strcmp(action, "tools") ? tools_reply
-                           : !std::strcmp(action, "info")  ? info_reply
-                                                           : nullptr;
+  void (*fixed)(buf_t *) = action == "zones"   ? zones_reply
+                           : action == "tools" ? tools_reply
+                           : action == "info"  ? info_reply
+                                               : nullptr;
   if (!fixed) return json_err(out, 400, "unknown action");
   buf_t b{};
   fixed(&b);
@@ -131,32 +143,40 @@ cgi_env cgi_env_from_environment() {
                  std::getenv("HTTP_X_VANTO_PASSWORD"), std::getenv("HTTP_AUTHORIZATION")};
 }
 
-int get_query_val(const char *query, const char *key, char *out, size_t size) {
-  if (size) out[0] = '\0';
-  if (!query || !*query || !size) return 0;
+bool query_value(const char *query, const char *key, std::string &out) {
+  out.clear();
+  if (!query) return false;
   const size_t key_len = std::strlen(key);
   for (const char *p = query; *p;) {
     if (!std::strncmp(p, key, key_len) && p[key_len] == '=') {
-      size_t n = 0;
-      for (const char *v = p + key_len + 1; *v && *v != '&' && n + 1 < size; ++v) {
+      for (const char *v = p + key_len + 1; *v && *v != '&'; ++v) {
         int hi, lo;
         if (*v == '+') {
-          out[n++] = ' ';
+          out += ' ';
         } else if (*v == '%' && (hi = hex_value(v[1])) >= 0 && (lo = hex_value(v[2])) >= 0) {
-          out[n++] = static_cast<char>(hi * 16 + lo);
+          out += static_cast<char>(hi * 16 + lo);
           v += 2;
         } else {
-          out[n++] = *v;
+          out += *v;
         }
       }
-      out[n] = '\0';
-      return 1;
+      return true;
     }
     const char *amp = std::strchr(p, '&');
     if (!amp) break;
     p = amp + 1;
   }
-  return 0;
+  return false;
+}
+
+int get_query_val(const char *query, const char *key, char *out, size_t size) {
+  if (size) out[0] = '\0';
+  std::string value;
+  if (!size || !query_value(query, key, value)) return 0;
+  const size_t n = utf8_cut(value.data(), value.size(), size - 1);
+  std::memcpy(out, value.data(), n);
+  out[n] = '\0';
+  return 1;
 }
 
 bool require_node_auth(const cgi_env &env) {
@@ -171,8 +191,8 @@ bool require_node_auth(const cgi_env &env) {
     }
     if (same_secret(auth, secret)) return true;
   }
-  char pwd[256];
-  return get_query_val(env.query_string, "pwd", pwd, sizeof pwd) && same_secret(pwd, secret);
+  std::string pwd;  // whole: a value passes only when it is the password in full
+  return query_value(env.query_string, "pwd", pwd) && same_secret(pwd, secret);
 }
 
 void json_raw(FILE *out, const char *text) {
@@ -222,12 +242,12 @@ int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
     if (n > 0) g_body[std::fread(g_body, 1, static_cast<size_t>(n), in)] = '\0';
   }
   char action[64];
-  find_action(query, action);
-  if (!action[0]) {
+  const size_t action_len = find_action(query, action);
+  if (action_len == 0) {
     write_page(out);
     return 0;
   }
-  route(out, action, query);
+  route(out, {action, action_len}, query);
   g_body_doc.reset();
   return 0;
 }

@@ -4,6 +4,7 @@
 // input never ends the server.
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "json_doc.h"
 #include "plugin_time.h"
@@ -26,12 +27,19 @@ void send_result(buf_t *b, yyjson_val *id, const char *result) {
   buf_putc(b, '}');
 }
 
-void send_error(buf_t *b, yyjson_val *id, int code, const char *message) {
+void send_error(buf_t *b, yyjson_val *id, int code, const char *message, size_t len) {
   reply_head(b, id);
   buf_printf(b, ",\"error\":{\"code\":%d,\"message\":", code);
-  json_str(b, message);
+  json_strn(b, message, len);
   buf_puts(b, "}}");
 }
+
+void send_error(buf_t *b, yyjson_val *id, int code, const char *message) {
+  send_error(b, id, code, message, std::strlen(message));
+}
+
+// A string's whole bytes: a name with an escaped NUL is not the name before it.
+std::string_view str_of(yyjson_val *v) { return {yyjson_get_str(v), yyjson_get_len(v)}; }
 
 void initialize_result(buf_t *b) {
   buf_puts(b, "{\"protocolVersion\":\"");
@@ -62,11 +70,12 @@ void tools_call(buf_t *reply, yyjson_val *id, yyjson_val *msg) {
   if (!yyjson_is_obj(args)) args = nullptr;
   tool_out record;
   tool_out_init(&record);
-  if (tool_dispatch(yyjson_get_str(name), args, &record) != 0) {
+  const std::string_view tool = str_of(name);
+  if (tool.find('\0') != tool.npos || tool_dispatch(tool.data(), args, &record) != 0) {
     buf_t message{};
     buf_puts(&message, "Unknown tool: ");
-    buf_puts(&message, yyjson_get_str(name));
-    send_error(reply, id, -32602, buf_str(&message));
+    buf_add(&message, tool.data(), tool.size());
+    send_error(reply, id, -32602, buf_str(&message), message.len);
     buf_free(&message);
   } else {
     const heap_text result(tool_mcp_result(&record));
@@ -75,15 +84,15 @@ void tools_call(buf_t *reply, yyjson_val *id, yyjson_val *msg) {
   tool_free(&record);
 }
 
-void answer(buf_t *reply, const char *method, yyjson_val *id, yyjson_val *msg) {
-  if (!std::strcmp(method, "initialize")) {
+void answer(buf_t *reply, std::string_view method, yyjson_val *id, yyjson_val *msg) {
+  if (method == "initialize") {
     buf_t result{};
     initialize_result(&result);
     send_result(reply, id, buf_str(&result));
     buf_free(&result);
-  } else if (!std::strcmp(method, "ping")) {
+  } else if (method == "ping") {
     send_result(reply, id, "{}");
-  } else if (!std::strcmp(method, "tools/list")) {
+  } else if (method == "tools/list") {
     const heap_text catalogue(tools_list_json());
     buf_t result{};
     buf_puts(&result, "{\"tools\":");
@@ -91,13 +100,13 @@ void answer(buf_t *reply, const char *method, yyjson_val *id, yyjson_val *msg) {
     buf_putc(&result, '}');
     send_result(reply, id, buf_str(&result));
     buf_free(&result);
-  } else if (!std::strcmp(method, "tools/call")) {
+  } else if (method == "tools/call") {
     tools_call(reply, id, msg);
-  } else if (!std::strcmp(method, "resources/list")) {
+  } else if (method == "resources/list") {
     send_result(reply, id, "{\"resources\":[]}");
-  } else if (!std::strcmp(method, "resources/templates/list")) {
+  } else if (method == "resources/templates/list") {
     send_result(reply, id, "{\"resourceTemplates\":[]}");
-  } else if (!std::strcmp(method, "prompts/list")) {
+  } else if (method == "prompts/list") {
     send_result(reply, id, "{\"prompts\":[]}");
   } else {
     send_error(reply, id, -32601, "Method not found");
@@ -126,7 +135,7 @@ bool mcp_handle_line(const char *line, size_t len, buf_t *reply) {
     return true;
   }
   if (!id) return false;  // a notification: no reply, no effect
-  answer(reply, yyjson_get_str(method), id, msg);
+  answer(reply, str_of(method), id, msg);
   return true;
 }
 

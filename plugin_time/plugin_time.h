@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "timeutil.h"
 
@@ -42,8 +43,12 @@ cgi_env cgi_env_from_environment();
 // Answers one request read from in, writing exactly one reply to out. Always 0.
 int cgi_main(const cgi_env &env, FILE *in, FILE *out);
 
-// 1 when key= stands at the start of query or after '&' (the first wins);
-// out gets the value percent-decoded ('+' is a space) and cut to size - 1.
+// True when key= stands at the start of query or after '&' (the first wins);
+// out gets the whole value, percent-decoded ('+' is a space), bytes as they
+// come (an encoded NUL or invalid UTF-8 included).
+bool query_value(const char *query, const char *key, std::string &out);
+// 1 when the key is there; out gets its value cut to at most size - 1 bytes,
+// between characters.
 int get_query_val(const char *query, const char *key, char *out, size_t size);
 // True when the request carries the node password (or none is set).
 bool require_node_auth(const cgi_env &env);
@@ -56,5 +61,6 @@ yyjson_val *body_root();
 // Runs one tool with the arguments of the request and writes its reply.
 void api_run(FILE *out, const char *tool, const char *query);
 // Builds the tool arguments object (the eight keys, body before query) as
-// compact JSON text; null when the document cannot be created.
-char *api_collect_args(const char *query);
+// compact JSON text; null when the document cannot be created, or when a
+// query value is not valid UTF-8 (then *bad_arg, when given, names it).
+char *api_collect_args(const char *query, const char **bad_arg = nullptr);

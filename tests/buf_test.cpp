@@ -96,3 +96,38 @@ TEST(JsonStr, EscapesOnlyWhatJsonNeeds) {
   json_str(&embedded.b, "ab\0cd");
   EXPECT_EQ(embedded.str(), "\"ab\"");
 }
+
+TEST(Utf8, ValidityAndCutsBetweenCharacters) {
+  struct Case {
+    const char *label;
+    std::string text;
+    bool valid;
+    size_t max, cut;
+  } cases[] = {
+      {"ASCII", "abc", true, 2, 2},
+      {"two-byte kept whole", "a\xc3\xa9", true, 3, 3},
+      {"two-byte split", "a\xc3\xa9", true, 2, 1},
+      {"three-byte split after one", "\xe2\x82\xac", true, 1, 0},
+      {"three-byte split after two", "x\xe2\x82\xac", true, 3, 1},
+      {"four-byte split", "\xf0\x9f\x98\x80z", true, 3, 0},
+      {"four-byte whole", "\xf0\x9f\x98\x80z", true, 4, 4},
+      {"lone continuation", "a\x80", false, 5, 2},
+      {"0xff", "\xff", false, 5, 1},
+      {"overlong slash", "\xc0\xaf", false, 5, 2},
+      {"surrogate", "\xed\xa0\x80", false, 5, 3},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", false, 9, 4},
+      {"truncated sequence", "a\xe2\x82", false, 9, 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(utf8_valid(c.text.data(), c.text.size()), c.valid);
+    EXPECT_EQ(utf8_cut(c.text.data(), c.text.size(), c.max), c.cut);
+  }
+}
+
+TEST(JsonStr, WritesEveryByteAndOnlyValidUtf8) {
+  buf_t b{};
+  json_strn(&b, "a\0b\xc3\xa9\xff\xc3", 7);
+  EXPECT_EQ(std::string(buf_str(&b)), "\"a\\u0000b\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd\"");
+  buf_free(&b);
+}

@@ -148,3 +148,58 @@ TEST(Cgi, NodePassword) {
   EXPECT_EQ(cgi({"action=info&pwd=wrong", "GET", "", with({{"HTTP_AUTHORIZATION", "bearer s3cret"}})}).out,
             kUnauthorized);
 }
+
+TEST(Cgi, HostileArgumentsAreRefusedNotDefaulted) {
+  const std::string a95(95, 'A');
+  const std::string key95 = "Invalid timezone: No time zone found with key " + a95;
+  struct Case {
+    const char *label;
+    Request req;
+    std::string out;
+  } cases[] = {
+      {"unused argument not UTF-8", {"action=current&timezone=Asia/Tokyo&time=%ff"},
+       status_err("400 Bad Request", "argument time is not valid UTF-8")},
+      {"zone not UTF-8", {"action=ago&days_ago=5&timezone=%ff"},
+       status_err("400 Bad Request", "argument timezone is not valid UTF-8")},
+      {"overlong encoding", {"action=current&timezone=%c0%af"},
+       status_err("400 Bad Request", "argument timezone is not valid UTF-8")},
+      {"zone key cut between characters", {"action=current&timezone=" + a95 + "%C3%A9"},
+       kJsonHeaders + "{\"ok\":false,\"error\":\"" + key95 + "\"}\n"},
+      {"number with an encoded NUL", {"action=ago&days_ago=1%00junk"},
+       kJsonHeaders + "{\"ok\":false,\"error\":\"days_ago must be an integer (whole number)\"}\n"},
+      {"body number with an escaped NUL", {"action=ago", "POST", "{\"days_ago\":\"1\\u0000junk\"}"},
+       kJsonHeaders + "{\"ok\":false,\"error\":\"days_ago must be an integer (whole number)\"}\n"},
+      {"zone with an encoded NUL", {"action=current&timezone=Europe/Berlin%00x"},
+       kJsonHeaders + "{\"ok\":false,\"error\":\"Invalid timezone: the name contains a NUL byte\"}\n"},
+      {"body zone with an escaped NUL", {"action=current", "POST", "{\"timezone\":\"UTC\\u0000x\"}"},
+       kJsonHeaders + "{\"ok\":false,\"error\":\"Invalid timezone: the name contains a NUL byte\"}\n"},
+      {"action with an encoded NUL", {"action=info%00x"}, status_err("400 Bad Request", "unknown action")},
+      {"body action with an escaped NUL", {"", "POST", "{\"action\":\"info\\u0000x\"}"},
+       status_err("400 Bad Request", "unknown action")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(cgi(c.req).out, c.out);
+  }
+}
+
+TEST(Cgi, PasswordMustMatchInFull) {
+  const std::string long_pw(255, 'p');
+  struct Case {
+    const char *label;
+    std::string password, pwd;
+    bool pass;
+  } cases[] = {
+      {"exact", "s3cret", "s3cret", true},
+      {"encoded NUL and more", "s3cret", "s3cret%00anything", false},
+      {"prefix", "s3cret", "s3cre", false},
+      {"255 bytes exact", long_pw, long_pw, true},
+      {"255 bytes and more", long_pw, long_pw + "x", false},
+      {"255 bytes and much more", long_pw, long_pw + std::string(300, 'q'), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProcessResult r = cgi({"action=info&pwd=" + c.pwd, "GET", "", {{"VANTO_PASSWORD", c.password}}});
+    EXPECT_EQ(r.out, c.pass ? kInfo : kUnauthorized);
+  }
+}

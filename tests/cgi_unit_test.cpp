@@ -41,6 +41,12 @@ TEST(GetQueryVal, KeysValuesAndDecoding) {
   char big[512];
   EXPECT_EQ(get_query_val(("x=" + v600).c_str(), "x", big, sizeof big), 1);
   EXPECT_EQ(std::string(big), std::string(511, 'v'));
+  // The cut never splits a character.
+  EXPECT_EQ(get_query_val(("x=" + std::string(510, 'v') + "%C3%A9").c_str(), "x", big, sizeof big), 1);
+  EXPECT_EQ(std::string(big), std::string(510, 'v'));
+  std::string whole;
+  EXPECT_TRUE(query_value("x=ab%00cd&y=1", "x", whole));
+  EXPECT_EQ(whole, std::string("ab\0cd", 5));
   char out[8] = "junk";
   EXPECT_EQ(get_query_val(nullptr, "x", out, sizeof out), 0);
   EXPECT_STREQ(out, "");

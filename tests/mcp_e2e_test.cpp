@@ -147,3 +147,32 @@ TEST(Mcp, ThousandsOfMixedRequests) {
   EXPECT_EQ(ping_replies, 1500u);
   EXPECT_EQ(tool_errors, 1500u);
 }
+
+TEST(Mcp, NamesCompareInFullAndRepliesStayUtf8) {
+  const std::string call = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":";
+  const std::string a95(95, 'A');
+  struct Case {
+    const char *label;
+    std::string in, out;
+  } cases[] = {
+      {"method with an escaped NUL", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\\u0000garbage\"}\n",
+       err("1", -32601, "Method not found")},
+      {"tools/call with an escaped NUL",
+       "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\\u0000x\",\"params\":{\"name\":\"get_current_time\"}}\n",
+       err("1", -32601, "Method not found")},
+      {"tool name with an escaped NUL", call + "{\"name\":\"get_current_time\\u0000x\"}}\n",
+       err("1", -32602, "Unknown tool: get_current_time\\u0000x")},
+      {"number with an escaped NUL",
+       call + "{\"name\":\"get_time_ago\",\"arguments\":{\"days_ago\":\"1\\u0000junk\"}}}\n",
+       ok("1", "{\"content\":[{\"type\":\"text\",\"text\":\"days_ago must be an integer (whole number)\"}],"
+               "\"isError\":true}")},
+      {"zone key cut between characters",
+       call + "{\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"" + a95 + "\xc3\xa9\"}}}\n",
+       ok("1", "{\"content\":[{\"type\":\"text\",\"text\":\"Invalid timezone: No time zone found with key " + a95 +
+                   "\"}],\"isError\":true}")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(serve(c.in), c.out);
+  }
+}

@@ -51,6 +51,19 @@ TEST(ToolFrame, RecordLifecycle) {
   tool_free(&o);
 }
 
+TEST(ToolFrame, LongMessagesAreCutBetweenCharacters) {
+  tool_out o;
+  tool_out_init(&o);
+  tool_err(&o, "%s\xc3\xa9", std::string(766, 'm').c_str());  // 768 bytes: the cut falls inside the last character
+  ASSERT_NE(o.err, nullptr);
+  EXPECT_EQ(std::string(o.err), std::string(766, 'm'));
+  tool_free(&o);
+  tool_out_init(&o);
+  tool_err(&o, "%s\xc3\xa9", std::string(765, 'm').c_str());  // exactly 767
+  EXPECT_EQ(std::string(o.err), std::string(765, 'm') + "\xc3\xa9");
+  tool_free(&o);
+}
+
 TEST(IntArg, ValuesAndErrors) {
   struct Case {
     const char *args;

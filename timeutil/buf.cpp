@@ -78,21 +78,32 @@ void buf_free(buf_t *b) {
   buf_init(b);
 }
 
-void json_str(buf_t *b, const char *s) {
+void json_strn(buf_t *b, const char *s, size_t len) {
   buf_putc(b, '"');
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); p && *p; ++p) {
-    switch (*p) {
+  for (size_t i = 0; s && i < len;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const size_t n = utf8_sequence(s + i, len - i);
+      if (n) buf_add(b, s + i, n);
+      else buf_add(b, "\xef\xbf\xbd", 3);  // U+FFFD for a byte that starts no character
+      i += n ? n : 1;
+      continue;
+    }
+    switch (c) {
       case '"': buf_add(b, "\\\"", 2); break;
       case '\\': buf_add(b, "\\\\", 2); break;
       case '\n': buf_add(b, "\\n", 2); break;
       case '\r': buf_add(b, "\\r", 2); break;
       case '\t': buf_add(b, "\\t", 2); break;
       default:
-        if (*p < 0x20)
-          buf_printf(b, "\\u%04x", *p);
+        if (c < 0x20)
+          buf_printf(b, "\\u%04x", c);
         else
-          buf_putc(b, *p);
+          buf_putc(b, c);
     }
+    ++i;
   }
   buf_putc(b, '"');
 }
+
+void json_str(buf_t *b, const char *s) { json_strn(b, s, s ? std::strlen(s) : 0); }

@@ -34,6 +34,19 @@ void buf_free(buf_t *b);                    // free and zero; reusable at once
 // Appends s (null counts as empty) as a JSON string literal: only '"', '\\'
 // and bytes below 0x20 are escaped; '/' and bytes >= 0x80 pass unchanged.
 void json_str(buf_t *b, const char *s);
+// The same for exactly len bytes (a NUL among them is written as \u0000).
+// Both write U+FFFD for each byte that does not start a valid UTF-8
+// character, so that the text stays valid whatever it was given.
+void json_strn(buf_t *b, const char *s, size_t len);
+
+// --- UTF-8 ---------------------------------------------------------------------
+// Length of the valid UTF-8 character at s (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0 when none starts there.
+size_t utf8_sequence(const char *s, size_t len);
+bool utf8_valid(const char *s, size_t len);
+// The longest prefix of s (len bytes) of at most max bytes that does not end
+// inside a character.
+size_t utf8_cut(const char *s, size_t len, size_t max);
 
 // --- Clock and formatting ----------------------------------------------------
 // The current instant: KD_TIME_NOW when it holds a valid

@@ -1,13 +1,19 @@
 // The per-call tool record, the two argument readers every tool uses and the
 // dispatcher. A tool stops at its first error; the record keeps that message.
 #include <cerrno>
+#include <cstdarg>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "json_doc.h"
 #include "timeutil.h"
+
+namespace {
+constexpr size_t kMessageMax = 767;  // bytes of a formatted error message
+}  // namespace
 
 void tool_out_init(tool_out *o) { *o = tool_out{nullptr, nullptr, nullptr, 0}; }
 
@@ -26,17 +32,23 @@ void tool_start(tool_out *o) {
 }
 
 void tool_err(tool_out *o, const char *fmt, ...) {
-  char message[768];
+  o->failed = 1;
+  if (o->err) return;
+  // Formatted whole, then cut to 767 bytes between characters.
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(message, sizeof message, fmt, ap);
+  const int full = std::vsnprintf(nullptr, 0, fmt, ap);
   va_end(ap);
-  if (!o->err) {
-    const size_t n = std::strlen(message) + 1;
-    o->err = static_cast<char *>(std::malloc(n));
-    if (o->err) std::memcpy(o->err, message, n);
-  }
-  o->failed = 1;
+  if (full < 0) return;
+  std::vector<char> text(static_cast<size_t>(full) + 1);
+  va_start(ap, fmt);
+  std::vsnprintf(text.data(), text.size(), fmt, ap);
+  va_end(ap);
+  const size_t n = utf8_cut(text.data(), static_cast<size_t>(full), kMessageMax);
+  o->err = static_cast<char *>(std::malloc(n + 1));
+  if (!o->err) return;
+  std::memcpy(o->err, text.data(), n);
+  o->err[n] = '\0';
 }
 
 void tool_free(tool_out *o) {
@@ -66,7 +78,8 @@ int int_arg(yyjson_val *args, const char *name, int max, tool_out *o) {
   int64_t n = 0;
   if (yyjson_is_int(v)) {
     n = yyjson_is_uint(v) ? static_cast<int64_t>(yyjson_get_uint(v)) : yyjson_get_sint(v);
-  } else if (!yyjson_is_str(v) || !parse_whole(yyjson_get_str(v), &n)) {
+  } else if (!yyjson_is_str(v) || std::strlen(yyjson_get_str(v)) != yyjson_get_len(v) ||
+             !parse_whole(yyjson_get_str(v), &n)) {  // an escaped NUL ends no number
     tool_err(o, "%s must be an integer (whole number)", name);
     return 0;
   }
@@ -97,7 +110,10 @@ const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_K
     tool_err(o, "%s must be a string (an IANA timezone name)", name);
     return nullptr;
   }
-  std::snprintf(key, TOOL_ZONE_KEY_SIZE, "%s", zone_name);
+  // The key is cut between characters, so that echoing it keeps the reply UTF-8.
+  const size_t n = utf8_cut(zone_name, std::strlen(zone_name), TOOL_ZONE_KEY_SIZE - 1);
+  std::memcpy(key, zone_name, n);
+  key[n] = '\0';
   const tz_zone *zone = tz_find(key);
   if (!zone) tool_err(o, "Invalid timezone: No time zone found with key %s", key);
   return zone;

@@ -6,8 +6,47 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "yyjson.h"
+
+namespace {
+
+// Every JSON line the program writes must read as JSON under a strict reader
+// (RFC 8259, UTF-8 validated): MCP replies, one-shot JSON, CGI JSON bodies.
+void expect_json_lines(const std::vector<std::string> &args, const std::string &out) {
+  // The first option the program knows decides the run, as it does there.
+  static const char *const kOptions[] = {"--meta", "--mcp", "--version", "--schema", "--win-tz", "--help"};
+  const auto first = std::find_if(args.begin(), args.end(), [](const std::string &a) {
+    return std::find(std::begin(kOptions), std::end(kOptions), a) != std::end(kOptions);
+  });
+  const std::string mode = first == args.end() ? "" : *first;
+  std::string body;
+  if (mode == "--mcp" || mode == "--meta" || mode == "--schema") {
+    body = out;
+  } else if (mode.empty() && out.find("Content-Type: application/json") != std::string::npos) {
+    const size_t head_end = out.find("\r\n\r\n");
+    if (head_end != std::string::npos) body = out.substr(head_end + 4);
+  }
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    const std::string line = body.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    yyjson_read_err err{};
+    yyjson_doc *doc = yyjson_read_opts(const_cast<char *>(line.data()), line.size(), 0, nullptr, &err);
+    if (!doc) ADD_FAILURE() << "not strict JSON (" << err.msg << " at " << err.pos << "): " << line.substr(0, 300);
+    yyjson_doc_free(doc);
+  }
+}
+
+}  // namespace
 
 std::string plugin_time_exe() {
   const char *override_exe = std::getenv("PLUGIN_TIME_EXE");
@@ -106,5 +145,6 @@ ProcessResult run_process(const std::string &exe, const std::vector<std::string>
     return result;
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  expect_json_lines(args, result.out);
   return result;
 }
