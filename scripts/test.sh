@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test under CTest: unit and end-to-end
-# tests, the conformance test against the C library, the tables' byte-for-byte
-# regeneration, the MCP SDK client, the web server and the browser tests.
+# Sets everything up and runs every behaviour test under CTest: unit and
+# end-to-end tests, the conformance test against the C library, the tables'
+# byte-for-byte regeneration, the MCP SDK client, the web server, the browser
+# and the Windows executable under Wine.
+#
+#   scripts/test.sh [--full] [CTEST ARGS...]
+#
+# --full: the full check, which then also runs the tests labelled "full" (the
+# sanitizer suite and the fuzz runs, each a build of its own), one at a time.
 set -euo pipefail
+full=0
+if [ "${1:-}" = --full ]; then full=1; shift; fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
@@ -22,4 +30,7 @@ if [ -f "$root/tests/node/package-lock.json" ]; then
 fi
 
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j"$(nproc)" --timeout 600 -LE full "$@"
+if [ $full = 1 ]; then
+  ctest --output-on-failure --timeout 2400 -L full "$@"
+fi
