@@ -5,8 +5,13 @@ set -euo pipefail
 build=$1 wine64=$2
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
 unset TZ
-id=$("$wine64" "$build/windows/host_zone_probe.exe" | tr -d '\r')
-want=$("$wine64" "$build/windows/plugin_time.exe" --win-tz "$id")
-got=$("$wine64" "$build/windows/plugin_time.exe" --help | sed -n 's/^zones: 598 embedded IANA zones; local is //p')
+# Wine's system processes, when a run starts them, keep that run's output
+# open for as long as they live: write to files, never to this script's pipes.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+run() { "$wine64" "$@" </dev/null >"$out/stdout" 2>/dev/null; tr -d '\r' < "$out/stdout"; }
+id=$(run "$build/windows/host_zone_probe.exe")
+want=$(run "$build/windows/plugin_time.exe" --win-tz "$id")
+got=$(run "$build/windows/plugin_time.exe" --help | sed -n 's/^zones: 598 embedded IANA zones; local is //p')
 echo "Wine reports \"$id\"; the map gives $want; plugin_time.exe says local is $got"
 [ -n "$want" ] && [ "$got" = "$want" ]
