@@ -48,7 +48,12 @@ rm -f "$doc/LICENSE" "$doc/yyjson-LICENSE"
 printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- plugin_time authors <plugin-time@users.noreply.invalid>  %s\n' \
   "$version" "$version" "$release" "$(date -R -d @"$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)")" \
   | gzip -9n > "$doc/changelog.Debian.gz"
-gzip -9n "$doc/README.md"
+gzip -9n "$doc/README.md" "$stage/usr/share/man/man1/plugin_time.1"
+# The one self-contained executable is the product (every machine answers from
+# the same embedded tables, with no library to differ): lintian is told so.
+mkdir -p "$stage/usr/share/lintian/overrides"
+printf '# One self-contained executable by design: the same answers on every machine.\nplugin-time: statically-linked-binary [usr/bin/plugin_time]\n' \
+  > "$stage/usr/share/lintian/overrides/plugin-time"
 mkdir -p "$stage/DEBIAN"
 cat > "$stage/DEBIAN/control" <<CONTROL
 Package: plugin-time
@@ -73,14 +78,14 @@ chmod 0755 "$stage/usr/bin/plugin_time"
 dpkg-deb --build --root-owner-group "$stage" "$deb" >/dev/null
 echo "package: $deb"
 # lintian: errors fail the run; the warnings kept are explained in the README.
-lintian --fail-on error --suppress-tags statically-linked-binary "$deb" || { echo "package: lintian reports errors" >&2; exit 1; }
+lintian --fail-on error "$deb" >&2 || { echo "package: lintian reports errors" >&2; exit 1; }
 
 # --- Windows archive -----------------------------------------------------------
-exe=$(PLUGIN_TIME_BUILD_DIR=$build "$here/build-windows.sh")
+exe=$(PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=${PLUGIN_TIME_WIN_BUILD_DIR:-$build/windows} "$here/build-windows.sh")
 zipdir=$out/zip/plugin_time-${version}-win64
 rm -rf "$out/zip" "$zip"
 mkdir -p "$zipdir"
-cp "$exe" "$root/README.md" "$root/LICENSE" "$zipdir/"
+cp "$exe" "$root/README.md" "$root/LICENSE" "$root/docs/examples/mcp-windows.json" "$zipdir/"
 cp "$build"/_deps/yyjson/*/LICENSE "$zipdir/yyjson-LICENSE" 2>/dev/null || true
 (cd "$out/zip" && zip -q -X -r "$zip" "plugin_time-${version}-win64")
 echo "package: $zip"
