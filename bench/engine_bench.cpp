@@ -98,7 +98,8 @@ BENCHMARK(BM_Offset_NewYork_Absl);
 // --- Every zone, the instant mix (zone and instant change on every call) ----
 std::vector<std::pair<int, int64_t>> zone_mix() {
   std::vector<std::pair<int, int64_t>> v;
-  for (size_t i = 0; i < 4096; ++i) v.emplace_back(static_cast<int>((i * 7919) % TZ_ZONE_COUNT), kInstants[i]);
+  for (size_t i = 0; i < 4096; ++i)
+    v.emplace_back(static_cast<int>((i * 7919) % static_cast<size_t>(TZ_ZONE_COUNT)), kInstants[i]);
   return v;
 }
 const auto kZoneMix = zone_mix();
@@ -111,7 +112,7 @@ void BM_Offset_AllZones(benchmark::State &state) {
     const auto &[z, t] = kZoneMix[i++ & 4095];
     int dst;
     char abbr[24];
-    benchmark::DoNotOptimize(tz_offset(zones[z], t, &dst, abbr, sizeof abbr));
+    benchmark::DoNotOptimize(tz_offset(zones[static_cast<size_t>(z)], t, &dst, abbr, sizeof abbr));
   }
 }
 BENCHMARK(BM_Offset_AllZones);
@@ -125,7 +126,7 @@ void BM_Offset_AllZones_ICU(benchmark::State &state) {
     const auto &[z, t] = kZoneMix[i++ & 4095];
     int32_t raw, dst;
     UErrorCode status = U_ZERO_ERROR;
-    zones[z]->getOffset(static_cast<UDate>(t) * 1000.0, false, raw, dst, status);
+    zones[static_cast<size_t>(z)]->getOffset(static_cast<UDate>(t) * 1000.0, false, raw, dst, status);
     benchmark::DoNotOptimize(raw + dst);
   }
 }
@@ -134,12 +135,12 @@ BENCHMARK(BM_Offset_AllZones_ICU);
 
 #ifdef HAVE_ABSL
 void BM_Offset_AllZones_Absl(benchmark::State &state) {
-  std::vector<absl::TimeZone> zones(tz_count());
-  for (int z = 0; z < tz_count(); ++z) absl::LoadTimeZone(tz_name_at(z), &zones[z]);
+  std::vector<absl::TimeZone> zones(static_cast<size_t>(tz_count()));
+  for (int z = 0; z < tz_count(); ++z) absl::LoadTimeZone(tz_name_at(z), &zones[static_cast<size_t>(z)]);
   size_t i = 0;
   for (auto _ : state) {
     const auto &[z, t] = kZoneMix[i++ & 4095];
-    const auto info = zones[z].At(absl::FromUnixSeconds(t));
+    const auto info = zones[static_cast<size_t>(z)].At(absl::FromUnixSeconds(t));
     benchmark::DoNotOptimize(info.offset);
   }
 }

@@ -43,7 +43,7 @@ double ns_per_call(const std::vector<int64_t> &ts, F &&call) {
     const auto start = std::chrono::steady_clock::now();
     for (int64_t t : ts) sink += call(t);
     const auto end = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / ts.size());
+    best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(ts.size()));
   }
   if (sink == 42) std::puts("");
   return best;

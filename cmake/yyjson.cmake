@@ -25,6 +25,9 @@ file(GLOB _yyjson_src ${_yyjson_dir}/*/src/yyjson.c)
 get_filename_component(_yyjson_inc ${_yyjson_src} DIRECTORY)
 add_library(yyjson_static STATIC ${_yyjson_src})
 target_include_directories(yyjson_static SYSTEM PUBLIC ${_yyjson_inc})
-set_target_properties(yyjson_static PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON)
+# Third-party code: its warnings are not ours to fail on.
+set_target_properties(yyjson_static PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON
+                      COMPILE_WARNING_AS_ERROR OFF)
+target_compile_options(yyjson_static PRIVATE -w)
 add_library(yyjson::yyjson ALIAS yyjson_static)
 message(STATUS "yyjson: built from ${PLUGIN_TIME_YYJSON_TARBALL}")

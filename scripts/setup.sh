@@ -48,5 +48,7 @@ elif [ ! -f "$build/CMakeCache.txt" ]; then
 else
   extras=()
 fi
+# PLUGIN_TIME_WERROR=1 (the full check sets it) makes every warning an error.
+extras+=(-DCMAKE_COMPILE_WARNING_AS_ERROR="$([ "${PLUGIN_TIME_WERROR:-0}" = 1 ] && echo ON || echo OFF)")
 cmake -S "$root" -B "$build" -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" "${extras[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2

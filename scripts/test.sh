@@ -10,7 +10,7 @@
 # sanitizer suite and the fuzz runs, each a build of its own), one at a time.
 set -euo pipefail
 full=0
-if [ "${1:-}" = --full ]; then full=1; shift; fi
+if [ "${1:-}" = --full ]; then full=1; shift; export PLUGIN_TIME_WERROR=1; fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}

@@ -40,7 +40,7 @@ TEST(ToolsListJson, ExactTextForUtc) {
   yyjson_val *arr = yyjson_doc_get_root(doc.get());
   ASSERT_EQ(yyjson_arr_size(arr), 3u);
   for (int i = 0; i < TOOL_COUNT; ++i)
-    EXPECT_STREQ(yyjson_get_str(yyjson_obj_get(yyjson_arr_get(arr, i), "name")), TOOL_NAMES[i]);
+    EXPECT_STREQ(yyjson_get_str(yyjson_obj_get(yyjson_arr_get(arr, static_cast<size_t>(i)), "name")), TOOL_NAMES[i]);
 }
 
 TEST(Envelopes, SuccessErrorAndEmpty) {

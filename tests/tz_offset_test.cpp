@@ -135,7 +135,7 @@ TEST(TzResolveWall, GapsRepeatsAndCapacity) {
     tz_cand out[4];
     const int n = tz_resolve_wall(tz_find(c.zone), c.wall, out, 4);
     ASSERT_EQ(n, static_cast<int>(c.want.size()));
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
       EXPECT_EQ(out[i].t, c.want[i].t);
       EXPECT_EQ(out[i].off, c.want[i].off);
       EXPECT_EQ(out[i].dst, c.want[i].dst);

@@ -22,10 +22,10 @@ TEST(PzRule, ReadsEveryForm) {
     const char *text;
     tz_rule want;
   } cases[] = {
-      {"M10.5.0/3", {2, 0, 5, 10, 10800}},  {"M3.5.0/-1", {2, 0, 5, 3, -3600}},
-      {"M3.4.4/50", {2, 4, 4, 3, 180000}},  {"J365/25", {0, 365, 0, 0, 90000}},
-      {"0/0", {1, 0, 0, 0, 0}},             {"M4.1.0", {2, 0, 1, 4, 7200}},
-      {"M9.5.0/2:45", {2, 0, 5, 9, 9900}},  {"M3.2.0/+1:02:03", {2, 0, 2, 3, 3723}},
+      {"M10.5.0/3", {PZ_MONTH_WEEK_DAY, 0, 5, 10, 10800}},   {"M3.5.0/-1", {PZ_MONTH_WEEK_DAY, 0, 5, 3, -3600}},
+      {"M3.4.4/50", {PZ_MONTH_WEEK_DAY, 4, 4, 3, 180000}},   {"J365/25", {PZ_JULIAN, 365, 0, 0, 90000}},
+      {"0/0", {PZ_DAY_OF_YEAR, 0, 0, 0, 0}},                {"M4.1.0", {PZ_MONTH_WEEK_DAY, 0, 1, 4, 7200}},
+      {"M9.5.0/2:45", {PZ_MONTH_WEEK_DAY, 0, 5, 9, 9900}},   {"M3.2.0/+1:02:03", {PZ_MONTH_WEEK_DAY, 0, 2, 3, 3723}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -105,7 +105,8 @@ TEST(RuleDay, FallsOnTheRightDate) {
 TEST(PzRead, Outcomes) {
   struct Case {
     const char *text;
-    int kind, std_off, dst_off;
+    tz_posix_kind kind;
+    int std_off, dst_off;
   } cases[] = {
       {"EST5EDT", PZ_UNUSABLE, 0, 0},          // a daylight name without rules
       {"EST5", PZ_STD_ONLY, -18000, 0},
@@ -149,7 +150,7 @@ TEST(PzRead, EveryRuleOfTheTablesIsUsable) {
     if (p.kind != PZ_STD_DST) continue;
     for (int year = 2000; year <= 2100; ++year)
       for (const tz_rule *r : {&p.start, &p.end}) {
-        if (r->kind != 2) continue;
+        if (r->kind != PZ_MONTH_WEEK_DAY) continue;
         int m = 0;
         tz_civil_from_days(rule_day(r, year), nullptr, &m, nullptr);
         ASSERT_EQ(m, r->month);

@@ -8,10 +8,10 @@
 #include "tz.h"
 #include "tz_tables.h"
 
+namespace {
+
 tz_zone *g_zones = nullptr;
 int g_nzones = 0;
-
-namespace {
 
 constexpr size_t kMaxLookupName = 96;
 
@@ -19,7 +19,7 @@ constexpr size_t kMaxLookupName = 96;
 // next call tries again.
 bool zones_build() {
   if (g_zones) return true;
-  auto *zones = static_cast<tz_zone *>(std::calloc(TZ_ZONE_COUNT, sizeof(tz_zone)));
+  auto *zones = static_cast<tz_zone *>(std::calloc(static_cast<size_t>(TZ_ZONE_COUNT), sizeof(tz_zone)));
   if (!zones) return false;
   g_zones = zones;
   for (int i = 0; i < TZ_ZONE_COUNT; ++i) {

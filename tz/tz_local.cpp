@@ -9,10 +9,10 @@
 #include "tz.h"
 #include "tz_local.h"
 
+namespace {
+
 int g_local_done = 0;
 char g_local_name[128];
-
-namespace {
 
 void copy_name(char out[128], const char *name) { std::snprintf(out, 128, "%s", name); }
 

@@ -25,8 +25,10 @@ Answer base_values(const tz_zone_rec &r) {
 // The rule names its own abbreviations, but the tables' are authoritative:
 // take the latest entry with the same DST flag, else the base abbreviation.
 const char *abbr_like(const tz_zone_rec &r, int dst) {
-  for (int i = r.tr_count - 1; i >= 0; --i)
-    if ((TZ_TR_DST[r.tr_first + i] ? 1 : 0) == dst) return TZ_ABBR_POOL + TZ_TR_ABBR[r.tr_first + i];
+  for (uint32_t i = r.tr_count; i-- > 0;) {
+    const uint32_t j = r.tr_first + i;
+    if ((TZ_TR_DST[j] ? 1 : 0) == dst) return TZ_ABBR_POOL + TZ_TR_ABBR[j];
+  }
   return TZ_ABBR_POOL + r.base_abbr;
 }
 
@@ -82,7 +84,7 @@ Answer lookup(const tz_zone_rec &r, int64_t t) {
   }
   if (found < 0) return base_values(r);
   if (rel > times[r.tr_count - 1] && r.has_rule) return from_rule(r, t);
-  const uint32_t j = r.tr_first + found;
+  const uint32_t j = r.tr_first + static_cast<uint32_t>(found);
   return {TZ_TR_OFF[j], TZ_TR_DST[j] ? 1 : 0, TZ_ABBR_POOL + TZ_TR_ABBR[j]};
 }
 

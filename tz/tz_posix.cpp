@@ -39,12 +39,13 @@ bool is_leap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 bool rule_in_range(const tz_rule &r) {
   switch (r.kind) {
-    case 0: return r.day >= 1 && r.day <= 365;
-    case 1: return r.day >= 0 && r.day <= 365;
-    default:
+    case PZ_JULIAN: return r.day >= 1 && r.day <= 365;
+    case PZ_DAY_OF_YEAR: return r.day >= 0 && r.day <= 365;
+    case PZ_MONTH_WEEK_DAY:
       return r.month >= 1 && r.month <= 12 && r.week >= 1 && r.week <= 5 && r.day >= 0 &&
              r.day <= 6;
   }
+  return false;
 }
 
 }  // namespace
@@ -79,14 +80,14 @@ const char *pz_offset(const char *p, int *value, int *ok) {
 }
 
 const char *pz_rule(const char *p, tz_rule *r) {
-  *r = tz_rule{0, 0, 0, 0, 7200};
+  *r = tz_rule{PZ_JULIAN, 0, 0, 0, 7200};
   if (*p == 'M') {
     int m = 0, w = 0, d = 0;
     p = read_digits(p + 1, &m);
     if (*p == '.') ++p;
     p = read_digits(p, &w);
     if (*p == '.') p = read_digits(p + 1, &d);
-    r->kind = 2;
+    r->kind = PZ_MONTH_WEEK_DAY;
     r->month = m;
     r->week = w;
     r->day = d;
@@ -94,7 +95,7 @@ const char *pz_rule(const char *p, tz_rule *r) {
     p = read_digits(p + 1, &r->day);
   } else {
     p = read_digits(p, &r->day);
-    r->kind = 1;
+    r->kind = PZ_DAY_OF_YEAR;
   }
   if (*p == '/') {
     ++p;
@@ -111,9 +112,9 @@ const char *pz_rule(const char *p, tz_rule *r) {
 }
 
 int64_t rule_day(const tz_rule *r, int year) {
-  if (r->kind != 2) {
+  if (r->kind != PZ_MONTH_WEEK_DAY) {
     const int64_t jan1 = tz_days_from_civil(year, 1, 1);
-    if (r->kind == 1) return jan1 + r->day;
+    if (r->kind == PZ_DAY_OF_YEAR) return jan1 + r->day;
     return jan1 + r->day - 1 + (is_leap(year) && r->day >= 60 ? 1 : 0);  // Jn never counts Feb 29
   }
   static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -5,20 +5,27 @@
 
 #include <cstdint>
 
+// The three forms of a transition-date rule.
+enum tz_rule_kind : int {
+  PZ_JULIAN = 0,          // Jn: 1..365, Feb 29 never counted
+  PZ_DAY_OF_YEAR = 1,     // n: 0..365, Feb 29 counted
+  PZ_MONTH_WEEK_DAY = 2,  // Mm.w.d
+};
+
 // One transition-date rule.
 struct tz_rule {
-  int kind;   // 0: Jn (1..365, Feb 29 never counted); 1: n (0..365); 2: Mm.w.d
-  int day;    // n for kinds 0 and 1; weekday d (0 = Sunday) for kind 2
-  int week;   // w for kind 2 (5 = last); 0 otherwise
-  int month;  // m for kind 2; 0 otherwise
+  tz_rule_kind kind;
+  int day;    // n for PZ_JULIAN and PZ_DAY_OF_YEAR; weekday d (0 = Sunday) for PZ_MONTH_WEEK_DAY
+  int week;   // w for PZ_MONTH_WEEK_DAY (5 = last); 0 otherwise
+  int month;  // m for PZ_MONTH_WEEK_DAY; 0 otherwise
   int time;   // local seconds after midnight of the change; 7200 by default
 };
 
-enum tz_posix_kind { PZ_UNUSABLE = 0, PZ_STD_ONLY = 1, PZ_STD_DST = 2 };
+enum tz_posix_kind : int { PZ_UNUSABLE = 0, PZ_STD_ONLY = 1, PZ_STD_DST = 2 };
 
 // A whole rule string read: offsets are seconds east.
 struct tz_posix {
-  int kind;     // tz_posix_kind
+  tz_posix_kind kind;
   int std_off;  // S
   int dst_off;  // D (PZ_STD_DST only)
   tz_rule start, end;

@@ -10,7 +10,7 @@ namespace {
 
 template <typename T>
 void emit_numbers(std::string &out, const char *type, const char *name, const std::vector<T> &v,
-                  int per_line) {
+                  size_t per_line) {
   out += "const ";
   out += type;
   out += " ";

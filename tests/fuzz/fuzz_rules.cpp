@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       const int64_t day = rule_day(&p.start, year);
       rule_day(&p.end, year);
       tz_civil_from_days(day, nullptr, &month, nullptr);
-      if (p.start.kind == 2 && month != p.start.month) __builtin_trap();
+      if (p.start.kind == PZ_MONTH_WEEK_DAY && month != p.start.month) __builtin_trap();
     }
   }
   return 0;

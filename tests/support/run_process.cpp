@@ -109,7 +109,7 @@ ProcessResult run_process(const std::string &exe, const std::vector<std::string>
     if (out_open) fds[n++] = {out[0], POLLIN, 0};
     if (err_open) fds[n++] = {err[0], POLLIN, 0};
     if (in[1] >= 0) fds[n++] = {in[1], POLLOUT, 0};
-    const int ready = poll(fds, n, 50);
+    const int ready = poll(fds, static_cast<nfds_t>(n), 50);
     idle_ms = ready > 0 ? 0 : idle_ms + 50;
     for (int i = 0; i < n; ++i) {
       if (!fds[i].revents) continue;
