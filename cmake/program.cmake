@@ -5,6 +5,7 @@ add_library(timeutil STATIC
   timeutil/clock.cpp
   timeutil/format.cpp
   timeutil/tool_frame.cpp
+  timeutil/tool_table.cpp
   timeutil/tool_time.cpp
   timeutil/tool_convert.cpp
   timeutil/catalogue.cpp

@@ -1,20 +1,32 @@
-// The CGI tool actions: the eight argument keys gathered from the JSON body
+// The CGI tool actions: the tools' argument keys gathered from the JSON body
 // (strings and integers only) or else the query string, handed to the tool
-// as a read-only document, the way the MCP server hands over its arguments.
+// through the same dispatcher and as the same kind of read-only document as
+// the MCP server's.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "json_doc.h"
 #include "plugin_time.h"
 
 namespace {
 
-constexpr const char *API_ARG_KEYS[] = {"timezone", "time",      "source_timezone", "target_timezone",
-                                        "days_ago", "hours_ago", "minutes_ago",     "seconds_ago"};
-
 constexpr size_t kValueMax = 511;  // bytes of one argument value from the query
+
+// Every argument name of the tool table once, in table order.
+std::vector<const tool_arg *> argument_keys() {
+  std::vector<const tool_arg *> keys;
+  for (const tool_def &tool : TOOLS)
+    for (int i = 0; i < tool.nargs; ++i) {
+      const tool_arg &arg = tool.args[i];
+      if (std::none_of(keys.begin(), keys.end(), [&](const tool_arg *k) { return !std::strcmp(k->name, arg.name); }))
+        keys.push_back(&arg);
+    }
+  return keys;
+}
 
 // The body's value for key when it is a string or an integer. Strings keep
 // every byte: an escaped NUL is the caller's to refuse, not a place to cut.
@@ -32,12 +44,13 @@ bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key) {
 
 // False when the value is not valid UTF-8: no text of the arguments could
 // carry it, and dropping it would answer with a default as if it were absent.
-bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, const char *query) {
+bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const tool_arg &arg, const char *query) {
+  const char *key = arg.name;
   std::string value;
   if (!query_value(query, key, value) || value.empty()) return true;
   if (!utf8_valid(value.data(), value.size())) return false;
   value.resize(utf8_cut(value.data(), value.size(), kValueMax));
-  if (std::strstr(key, "_ago")) {
+  if (!std::strcmp(arg.type, "integer")) {
     char *end = nullptr;
     const intmax_t n = std::strtoimax(value.c_str(), &end, 10);
     if (end != value.c_str() && end == value.c_str() + value.size()) {
@@ -57,9 +70,9 @@ char *api_collect_args(const char *query, const char **bad_arg) {
   yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
   if (!args) return nullptr;
   yyjson_mut_doc_set_root(doc.get(), args);
-  for (const char *key : API_ARG_KEYS)
-    if (!add_from_body(doc.get(), args, key) && !add_from_query(doc.get(), args, key, query)) {
-      if (bad_arg) *bad_arg = key;
+  for (const tool_arg *arg : argument_keys())
+    if (!add_from_body(doc.get(), args, arg->name) && !add_from_query(doc.get(), args, *arg, query)) {
+      if (bad_arg) *bad_arg = arg->name;
       return nullptr;
     }
   char *text = yyjson_mut_write(doc.get(), 0, nullptr);
@@ -81,15 +94,8 @@ void api_run(FILE *out, const char *tool, const char *query) {
   if (args_len && !args_doc) return json_err(out, 500, "out of memory");
   yyjson_val *args = args_doc ? yyjson_doc_get_root(args_doc.get()) : nullptr;
 
-  void (*run)(yyjson_val *, tool_out *) = !std::strcmp(tool, "get_current_time") ? tool_get_current_time
-                                          : !std::strcmp(tool, "convert_time")   ? tool_convert_time
-                                          : !std::strcmp(tool, "get_time_ago")   ? tool_get_time_ago
-                                                                                 : nullptr;
-  if (!run) return json_err(out, 400, "unknown tool");
-  tool_out record;
-  tool_out_init(&record);
-  run(args, &record);
+  tool_record record;
+  if (tool_dispatch(tool, args, &record) != 0) return json_err(out, 400, "unknown tool");
   const heap_text envelope(tool_api_result(&record));
   json_raw(out, envelope ? envelope.get() : "{\"ok\":false,\"error\":\"no result\"}");
-  tool_free(&record);
 }

@@ -114,25 +114,17 @@ size_t find_action(const char *query, char action[64]) {
 }
 
 void route(FILE *out, std::string_view action, const char *query) {
-  static constexpr struct {
-    const char *action;
-    const char *tool;
-  } kToolActions[] = {{"current", "get_current_time"},
-                      {"now", "get_current_time"},
-                      {"convert", "convert_time"},
-                      {"ago", "get_time_ago"}};
-  for (const auto &a : kToolActions)
-    if (action == a.action) return api_run(out, a.tool, query);
+  if (const tool_def *tool = tool_for_action(action.data(), action.size()))
+    return api_run(out, tool->name, query);
 
   void (*fixed)(buf_t *) = action == "zones"   ? zones_reply
                            : action == "tools" ? tools_reply
                            : action == "info"  ? info_reply
                                                : nullptr;
   if (!fixed) return json_err(out, 400, "unknown action");
-  buf_t b{};
+  buf_owner b;
   fixed(&b);
   json_raw(out, b.data);  // out of memory: null, answered as {"ok":true}
-  buf_free(&b);
 }
 
 }  // namespace
@@ -203,7 +195,7 @@ void json_raw(FILE *out, const char *text) {
 }
 
 void json_err(FILE *out, int status, const char *message) {
-  buf_t b{};
+  buf_owner b;
   buf_puts(&b, status == 400   ? "Status: 400 Bad Request\r\n"
                : status == 413 ? "Status: 413 Payload Too Large\r\n"
                                : "Status: 500 Internal Server Error\r\n");
@@ -213,7 +205,6 @@ void json_err(FILE *out, int status, const char *message) {
   buf_puts(&b, "}\n");
   write_all(out, buf_str(&b), b.len);
   std::fflush(out);
-  buf_free(&b);
 }
 
 yyjson_val *body_root() {

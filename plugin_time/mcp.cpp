@@ -47,7 +47,7 @@ void initialize_result(buf_t *b) {
   buf_puts(b, "\",\"capabilities\":{\"tools\":{\"listChanged\":false}},\"serverInfo\":{\"name\":\"time-server\",\"version\":\"");
   buf_puts(b, PROGRAM_VERSION);
   buf_puts(b, "\"},\"instructions\":");
-  buf_t text{};
+  buf_owner text;
   buf_puts(&text,
            "IANA timezone queries and wall-clock conversion for three tools: get_current_time, "
            "convert_time and get_time_ago. Times are resolved from an embedded tz database, so "
@@ -55,7 +55,6 @@ void initialize_result(buf_t *b) {
   buf_puts(&text, tz_local_name());
   buf_putc(&text, '.');
   json_str(b, buf_str(&text));
-  buf_free(&text);
   buf_putc(b, '}');
 }
 
@@ -68,38 +67,33 @@ void tools_call(buf_t *reply, yyjson_val *id, yyjson_val *msg) {
   }
   yyjson_val *args = json_member(params, "arguments");
   if (!yyjson_is_obj(args)) args = nullptr;
-  tool_out record;
-  tool_out_init(&record);
+  tool_record record;
   const std::string_view tool = str_of(name);
   if (tool.find('\0') != tool.npos || tool_dispatch(tool.data(), args, &record) != 0) {
-    buf_t message{};
+    buf_owner message;
     buf_puts(&message, "Unknown tool: ");
     buf_add(&message, tool.data(), tool.size());
     send_error(reply, id, -32602, buf_str(&message), message.len);
-    buf_free(&message);
   } else {
     const heap_text result(tool_mcp_result(&record));
     send_result(reply, id, result ? result.get() : "{\"content\":[],\"isError\":true}");
   }
-  tool_free(&record);
 }
 
 void answer(buf_t *reply, std::string_view method, yyjson_val *id, yyjson_val *msg) {
   if (method == "initialize") {
-    buf_t result{};
+    buf_owner result;
     initialize_result(&result);
     send_result(reply, id, buf_str(&result));
-    buf_free(&result);
   } else if (method == "ping") {
     send_result(reply, id, "{}");
   } else if (method == "tools/list") {
     const heap_text catalogue(tools_list_json());
-    buf_t result{};
+    buf_owner result;
     buf_puts(&result, "{\"tools\":");
     buf_puts(&result, catalogue ? catalogue.get() : "[]");
     buf_putc(&result, '}');
     send_result(reply, id, buf_str(&result));
-    buf_free(&result);
   } else if (method == "tools/call") {
     tools_call(reply, id, msg);
   } else if (method == "resources/list") {
@@ -153,13 +147,12 @@ int mcp_serve(FILE *in, FILE *out) {
     if (c == EOF && !any) break;
     if (len == 0) continue;  // an empty line gets no reply
     line[len] = '\0';
-    buf_t reply{};
+    buf_owner reply;
     if (mcp_handle_line(line, len, &reply)) {
       buf_putc(&reply, '\n');
       std::fwrite(buf_str(&reply), 1, reply.len, out);
       std::fflush(out);
     }
-    buf_free(&reply);
     if (c == EOF) break;
   }
   std::free(line);

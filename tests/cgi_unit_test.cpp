@@ -94,7 +94,7 @@ TEST(ApiCollectArgs, QueryTypesAndCuts) {
       {"days_ago=+5", "{\"days_ago\":5}"},
       {"days_ago=99999999999999999999", "{\"days_ago\":9223372036854775807}"},
       {"time=09%3A30&action=convert&pwd=x&node=a&seconds_ago=2&source_timezone=UTC",
-       "{\"time\":\"09:30\",\"source_timezone\":\"UTC\",\"seconds_ago\":2}"},
+       "{\"source_timezone\":\"UTC\",\"time\":\"09:30\",\"seconds_ago\":2}"},  // tool-table order
       {"target_timezone=UTC&timezone=UTC", "{\"timezone\":\"UTC\",\"target_timezone\":\"UTC\"}"},
   };
   for (const auto &c : cases) {

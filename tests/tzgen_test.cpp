@@ -13,15 +13,24 @@
 
 namespace {
 
+// A fresh folder per process (CTest runs the tests of a suite in parallel).
+std::string temp_folder(const char *stem) {
+  std::string dir = (std::filesystem::temp_directory_path() / (std::string(stem) + "_XXXXXX")).string();
+  return mkdtemp(dir.data()) ? dir : "";
+}
+
+// Compiles a tz source of the fixtures into dir with zic, as a release's tree is.
+void compile_fixture(const std::string &zi, const std::string &dir) {
+  const std::string cmd = "zic -b fat -d '" + dir + "' '" TEST_FIXTURES "/" + zi + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
 class TzgenFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // One tree per process: CTest runs the tests of this suite in parallel.
-    std::string dir = (std::filesystem::temp_directory_path() / "plugin_time_tzgen_XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    tree_ = dir;
-    const std::string cmd = "zic -b fat -d '" + tree_ + "' '" TEST_FIXTURES "/mini.zi'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    tree_ = temp_folder("plugin_time_tzgen");
+    ASSERT_FALSE(tree_.empty());
+    compile_fixture("mini.zi", tree_);
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(tree_); }
   void SetUp() override {
@@ -198,14 +207,10 @@ namespace {
 class TzMergeFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string dir = (std::filesystem::temp_directory_path() / "plugin_time_merge_XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    root_ = dir;
-    for (const char *form : {"main", "rearguard", "package", "package_changed"}) {
-      const std::string cmd = std::string("zic -b fat -d '") + root_ + "/" + form + "' '" TEST_FIXTURES "/merge/" +
-                              form + ".zi'";
-      ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
+    root_ = temp_folder("plugin_time_merge");
+    ASSERT_FALSE(root_.empty());
+    for (const std::string form : {"main", "rearguard", "package", "package_changed"})
+      compile_fixture("merge/" + form + ".zi", root_ + "/" + form);
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
   static std::string tree(const char *name) { return root_ + "/" + name; }

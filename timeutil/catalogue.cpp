@@ -6,68 +6,19 @@
 #include "json_doc.h"
 #include "timeutil.h"
 
-const char *const TOOL_NAMES[TOOL_COUNT] = {"get_current_time", "convert_time", "get_time_ago"};
-
 namespace {
 
-// One argument of a tool's schema. A string argument with a zone default
-// carries the local zone in its description ('%s') and as its default.
-struct Property {
-  const char *name;
-  const char *type;
-  const char *description;
-  enum { kNone, kLocalDefault, kMinimumZero } last;
-};
-
-constexpr const char *kZoneHelp =
-    "IANA timezone name (e.g., 'America/New_York', 'Europe/London'). Optional: defaults to the "
-    "server's local timezone, '%s', when omitted.";
-
-struct Tool {
-  const char *description;
-  Property props[5];
-  int nprops;
-  bool requires_time;
-};
-
-const Tool kTools[TOOL_COUNT] = {
-    {"Get current time in a specific timezone",
-     {{"timezone", "string", kZoneHelp, Property::kLocalDefault}},
-     1,
-     false},
-    {"Convert time between timezones",
-     {{"source_timezone", "string",
-       "Source IANA timezone name (e.g., 'America/New_York', 'Europe/London'). Optional: defaults "
-       "to the server's local timezone, '%s', when omitted.",
-       Property::kLocalDefault},
-      {"time", "string", "Time to convert in 24-hour format (HH:MM)", Property::kNone},
-      {"target_timezone", "string",
-       "Target IANA timezone name (e.g., 'Asia/Tokyo', 'America/Los_Angeles'). Optional: defaults "
-       "to the server's local timezone, '%s', when omitted.",
-       Property::kLocalDefault}},
-     3,
-     true},
-    {"Get the time a given number of days, hours, minutes and seconds ago in a specific timezone",
-     {{"timezone", "string", kZoneHelp, Property::kLocalDefault},
-      {"days_ago", "integer", "Whole days before now", Property::kMinimumZero},
-      {"hours_ago", "integer", "Whole hours before now", Property::kMinimumZero},
-      {"minutes_ago", "integer", "Whole minutes before now", Property::kMinimumZero},
-      {"seconds_ago", "integer", "Whole seconds before now", Property::kMinimumZero}},
-     5,
-     false},
-};
-
-yyjson_mut_val *property(yyjson_mut_doc *doc, const Property &p, const char *local) {
+yyjson_mut_val *property(yyjson_mut_doc *doc, const tool_arg &a, const char *local) {
   yyjson_mut_val *obj = yyjson_mut_obj(doc);
-  add_str(doc, obj, "type", p.type);
+  add_str(doc, obj, "type", a.type);
+  const bool zone = a.extra == tool_arg::kLocalZoneDefault;
   char text[512];
   // Only the zone descriptions hold '%s'; with a local name of at most 127
   // characters nothing is cut.
-  std::snprintf(text, sizeof text, p.last == Property::kLocalDefault ? p.description : "%s",
-                p.last == Property::kLocalDefault ? local : p.description);
+  std::snprintf(text, sizeof text, zone ? a.description : "%s", zone ? local : a.description);
   add_str(doc, obj, "description", text);
-  if (p.last == Property::kLocalDefault) add_str(doc, obj, "default", local);
-  if (p.last == Property::kMinimumZero) yyjson_mut_obj_add_int(doc, obj, "minimum", 0);
+  if (zone) add_str(doc, obj, "default", local);
+  if (a.extra == tool_arg::kMinimumZero) yyjson_mut_obj_add_int(doc, obj, "minimum", 0);
   return obj;
 }
 
@@ -81,16 +32,15 @@ char *tools_list_json() {
   yyjson_mut_val *array = yyjson_mut_arr(d);
   if (!array) return nullptr;
   yyjson_mut_doc_set_root(d, array);
-  for (int i = 0; i < TOOL_COUNT; ++i) {
-    const Tool &tool = kTools[i];
+  for (const tool_def &tool : TOOLS) {
     yyjson_mut_val *obj = yyjson_mut_arr_add_obj(d, array);
-    add_str(d, obj, "name", TOOL_NAMES[i]);
+    add_str(d, obj, "name", tool.name);
     add_str(d, obj, "description", tool.description);
     yyjson_mut_val *schema = yyjson_mut_obj(d);
     add_str(d, schema, "type", "object");
     yyjson_mut_val *props = yyjson_mut_obj(d);
-    for (int j = 0; j < tool.nprops; ++j)
-      yyjson_mut_obj_add_val(d, props, tool.props[j].name, property(d, tool.props[j], local));
+    for (int j = 0; j < tool.nargs; ++j)
+      yyjson_mut_obj_add_val(d, props, tool.args[j].name, property(d, tool.args[j], local));
     yyjson_mut_obj_add_val(d, schema, "properties", props);
     if (tool.requires_time) {
       yyjson_mut_val *required = yyjson_mut_arr(d);

@@ -95,13 +95,53 @@ const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_K
 // Runs the named tool: 0 when one ran, -1 for a null or unknown name (record untouched).
 int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 
+// Owning forms of the two records (each is the record itself, so &owner is
+// what the C-style functions take): released on every path out of a scope.
+struct buf_owner : buf_t {
+  buf_owner() : buf_t{} {}
+  buf_owner(const buf_owner &) = delete;
+  buf_owner &operator=(const buf_owner &) = delete;
+  ~buf_owner() { buf_free(this); }
+};
+struct tool_record : tool_out {
+  tool_record() : tool_out{} { tool_out_init(this); }
+  tool_record(const tool_record &) = delete;
+  tool_record &operator=(const tool_record &) = delete;
+  ~tool_record() { tool_free(this); }
+};
+
 void tool_get_current_time(yyjson_val *args, tool_out *o);
 void tool_get_time_ago(yyjson_val *args, tool_out *o);
 void tool_convert_time(yyjson_val *args, tool_out *o);
 
 // --- Catalogue and envelopes -------------------------------------------------
+// --- The tool table ------------------------------------------------------------
+// Each tool once: the dispatcher, the catalogue and the CGI face all read it.
 constexpr int TOOL_COUNT = 3;
+
+// One argument: name, JSON type, catalogue description ('%s' in a zone
+// description stands for the local zone's name), and what else its schema says.
+struct tool_arg {
+  const char *name;
+  const char *type;  // "string" or "integer"
+  const char *description;
+  enum extra_kind { kPlain, kLocalZoneDefault, kMinimumZero } extra;
+};
+
+struct tool_def {
+  const char *name;
+  void (*run)(yyjson_val *args, tool_out *o);
+  const char *description;
+  tool_arg args[5];
+  int nargs;
+  bool requires_time;          // "time" is a required argument
+  const char *cgi_actions[2];  // the CGI API's action names for it (null: none)
+};
+
+extern const tool_def TOOLS[TOOL_COUNT];
 extern const char *const TOOL_NAMES[TOOL_COUNT];
+// The tool a CGI action names; null for none.
+const tool_def *tool_for_action(const char *action, size_t len);
 
 // The tools/list array as compact JSON text; null when it cannot be built.
 char *tools_list_json();

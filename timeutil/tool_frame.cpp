@@ -1,5 +1,5 @@
-// The per-call tool record, the two argument readers every tool uses and the
-// dispatcher. A tool stops at its first error; the record keeps that message.
+// The per-call tool record and the two argument readers every tool uses. A
+// tool stops at its first error; the record keeps that message.
 #include <cerrno>
 #include <cstdarg>
 #include <cinttypes>
@@ -117,21 +117,4 @@ const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_K
   const tz_zone *zone = tz_find(key);
   if (!zone) tool_err(o, "Invalid timezone: No time zone found with key %s", key);
   return zone;
-}
-
-int tool_dispatch(const char *name, yyjson_val *args, tool_out *o) {
-  if (!name) return -1;
-  using tool_fn = void (*)(yyjson_val *, tool_out *);
-  static constexpr struct {
-    const char *name;
-    tool_fn run;
-  } kTools[] = {{"get_current_time", tool_get_current_time},
-                {"convert_time", tool_convert_time},
-                {"get_time_ago", tool_get_time_ago}};
-  for (const auto &tool : kTools)
-    if (std::strcmp(name, tool.name) == 0) {
-      tool.run(args, o);
-      return 0;
-    }
-  return -1;
 }

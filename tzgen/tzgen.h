@@ -92,6 +92,11 @@ bool merge_trees(const std::string &package, const std::string &main_tree,
                  const std::string &rearguard_tree, const std::string &out, MergeReport &report,
                  std::string &error);
 
+// Reads "--key value" pairs into the slots named by key; false, after a
+// message on standard error naming program, for an unknown key.
+bool read_options(int argc, char **argv, const std::vector<std::pair<std::string, std::string *>> &slots,
+                  const char *program);
+
 // The generated source text; its first lines name the release and the command.
 std::string emit_tables(const Tables &tables, const std::string &release,
                         const std::string &command);

@@ -5,7 +5,6 @@
 // Exits 1 with a message on standard error when an input would break an
 // invariant of the tables; nothing is written then.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -13,20 +12,11 @@
 
 int main(int argc, char **argv) {
   std::string tree, windows, release, command, out;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const char *key = argv[i];
-    std::string *slot = !std::strcmp(key, "--tree")      ? &tree
-                        : !std::strcmp(key, "--windows") ? &windows
-                        : !std::strcmp(key, "--release") ? &release
-                        : !std::strcmp(key, "--command") ? &command
-                        : !std::strcmp(key, "--out")     ? &out
-                                                         : nullptr;
-    if (!slot) {
-      std::fprintf(stderr, "tzgen: unknown option %s\n", key);
-      return 2;
-    }
-    *slot = argv[i + 1];
-  }
+  if (!tzgen::read_options(argc, argv,
+                           {{"--tree", &tree}, {"--windows", &windows}, {"--release", &release},
+                            {"--command", &command}, {"--out", &out}},
+                           "tzgen"))
+    return 2;
   if (tree.empty() || windows.empty() || release.empty() || out.empty()) {
     std::fprintf(stderr,
                  "usage: tzgen --tree DIR --windows FILE --release NAME [--command TEXT] --out FILE\n");

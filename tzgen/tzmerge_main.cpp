@@ -6,26 +6,17 @@
 // Exits 1 with a message naming the zone when a zone fails the proof; no tree
 // is written then.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tzgen.h"
 
 int main(int argc, char **argv) {
   std::string package, main_tree, rearguard, out;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const char *key = argv[i];
-    std::string *slot = !std::strcmp(key, "--package")     ? &package
-                        : !std::strcmp(key, "--main")      ? &main_tree
-                        : !std::strcmp(key, "--rearguard") ? &rearguard
-                        : !std::strcmp(key, "--out")       ? &out
-                                                           : nullptr;
-    if (!slot) {
-      std::fprintf(stderr, "tzmerge: unknown option %s\n", key);
-      return 2;
-    }
-    *slot = argv[i + 1];
-  }
+  if (!tzgen::read_options(argc, argv,
+                           {{"--package", &package}, {"--main", &main_tree}, {"--rearguard", &rearguard},
+                            {"--out", &out}},
+                           "tzmerge"))
+    return 2;
   if (package.empty() || main_tree.empty() || rearguard.empty() || out.empty()) {
     std::fprintf(stderr, "usage: tzmerge --package DIR --main DIR --rearguard DIR --out DIR\n");
     return 2;
