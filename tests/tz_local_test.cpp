@@ -1,12 +1,31 @@
 // Local-zone resolution, fed with host settings as a platform would report them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "tz.h"
 #include "tz_local.h"
 
 namespace {
+
+// The host a test hands to tz_local_pick, and how often it was asked for.
+tz_host_setting g_host;
+int g_host_reads = 0;
+void read_test_host(tz_host_setting *out) {
+  ++g_host_reads;
+  *out = g_host;
+}
+
+std::string pick(const char *tz_env, const tz_host_setting &h) {
+  g_host = h;
+  char out[128] = "";
+  tz_local_pick(tz_env, read_test_host, out);
+  return out;
+}
 
 int64_t at(int y, int mo, int d) { return tz_days_from_civil(y, mo, d) * 86400 + 12 * 3600; }
 
@@ -53,9 +72,21 @@ TEST(TzLocalPick, SourcesInOrder) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
-    char out[128] = "";
-    tz_local_pick(c.tz_env, &c.host, out);
-    EXPECT_STREQ(out, c.want);
+    EXPECT_EQ(pick(c.tz_env, c.host), c.want);
+  }
+}
+
+TEST(TzLocalPick, AsksTheHostOnlyWhenTzDoesNotDecide) {
+  const tz_host_setting tokyo = host("Asia/Tokyo", "", "", 0, 0, at(2025, 1, 15));
+  struct Case {
+    const char *tz_env;
+    int reads;
+  } cases[] = {{"Europe/Berlin", 0}, {":UTC", 0}, {nullptr, 1}, {"Mars/Base", 1}, {":", 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tz_env ? c.tz_env : "(unset)");
+    g_host_reads = 0;
+    pick(c.tz_env, tokyo);
+    EXPECT_EQ(g_host_reads, c.reads);
   }
 }
 
@@ -65,9 +96,38 @@ TEST(TzLocalPick, WindowsBiasFields) {
   h.bias = -60;
   h.standard_bias = 0;
   h.daylight_bias = -60;
-  char out[128];
-  tz_local_pick(nullptr, &h, out);
-  EXPECT_STREQ(out, "Africa/Ceuta");
+  EXPECT_EQ(pick(nullptr, h), "Africa/Ceuta");
+}
+
+TEST(TzHostRead, LinuxSourcesBelowARoot) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("plugin_time_host_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "etc");
+  struct Case {
+    const char *label;
+    const char *link_target;  // /etc/localtime, or null for none
+    const char *etc_timezone; // contents, or null for no file
+    const char *want;
+  } cases[] = {
+      {"the link names the zone", "/usr/share/zoneinfo/Asia/Tokyo", "Europe/Paris\n", "Asia/Tokyo"},
+      {"a relative link", "../usr/share/zoneinfo/America/New_York", nullptr, "America/New_York"},
+      {"a link outside zoneinfo falls back to /etc/timezone", "/opt/zones/Tokyo", "Europe/Paris  \n", "Europe/Paris"},
+      {"no link", nullptr, "America/Sao_Paulo\n", "America/Sao_Paulo"},
+      {"neither", nullptr, nullptr, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(root / "etc/localtime");
+    fs::remove(root / "etc/timezone");
+    if (c.link_target) fs::create_symlink(c.link_target, root / "etc/localtime");
+    if (c.etc_timezone) std::ofstream(root / "etc/timezone") << c.etc_timezone;
+    tz_host_setting h;
+    tz_host_read_below(root.c_str(), &h);
+    EXPECT_STREQ(h.iana, c.want);
+    EXPECT_GT(h.now, 1700000000);
+  }
+  fs::remove_all(root);
 }
 
 TEST(TzLocalName, ResolvedOnceAndNeverNull) {

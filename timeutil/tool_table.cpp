@@ -12,7 +12,7 @@ constexpr const char *kZoneHelp =
 
 }  // namespace
 
-constexpr tool_def TOOLS[TOOL_COUNT] = {
+const tool_def TOOLS[TOOL_COUNT] = {
     {"get_current_time",
      tool_get_current_time,
      "Get current time in a specific timezone",

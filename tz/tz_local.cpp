@@ -58,22 +58,16 @@ int tz_local_from_host(const tz_host_setting *host, char out[128]) {
   return 1;
 }
 
-void tz_local_pick(const char *tz_env, const tz_host_setting *host, char out[128]) {
-  if (from_tz_env(tz_env, out) || tz_local_from_host(host, out)) return;
-  copy_name(out, "UTC");
-}
-
-int name_from_offset(char out[128]) {
+void tz_local_pick(const char *tz_env, tz_host_reader read_host, char out[128]) {
+  if (from_tz_env(tz_env, out)) return;
   tz_host_setting host;
-  tz_host_read(&host);
-  return tz_local_from_host(&host, out);
+  read_host(&host);
+  if (!tz_local_from_host(&host, out)) copy_name(out, "UTC");
 }
 
 const char *tz_local_name() {
   if (g_local_done) return g_local_name;
   g_local_done = 1;  // first, so that sources that fail are not asked again
-  // The host is asked only when TZ does not decide.
-  if (!from_tz_env(std::getenv("TZ"), g_local_name) && !name_from_offset(g_local_name))
-    copy_name(g_local_name, "UTC");
+  tz_local_pick(std::getenv("TZ"), tz_host_read, g_local_name);
   return g_local_name;
 }

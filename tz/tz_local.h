@@ -10,9 +10,10 @@
 // offset and DST flag at host->now match. 1 when found, else 0.
 int tz_local_from_host(const tz_host_setting *host, char out[128]);
 
-// The whole decision: the TZ value (may be null) when it names a zone (one
-// leading ':' stepped over), else the host setting, else "UTC".
-void tz_local_pick(const char *tz_env, const tz_host_setting *host, char out[128]);
+// Reports the host's setting; the platform's tz_host_read, or a test's own.
+using tz_host_reader = void (*)(tz_host_setting *out);
 
-// Asks the platform and resolves from it into out[128]; 1 when a zone was found.
-int name_from_offset(char out[128]);
+// The whole decision, the one tz_local_name() makes: the TZ value (may be
+// null) when it names a zone (one leading ':' stepped over), else the host
+// setting, which read_host is asked for only then, else "UTC".
+void tz_local_pick(const char *tz_env, tz_host_reader read_host, char out[128]);

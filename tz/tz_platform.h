@@ -20,3 +20,9 @@ struct tz_host_setting {
 
 // Reads the host's setting. Where the host cannot tell, fields stay empty or 0.
 void tz_host_read(tz_host_setting *out);
+
+#ifndef _WIN32
+// The same with the host's /etc read below root ("" for the real one), so
+// that a test can give it a file tree of its own.
+void tz_host_read_below(const char *root, tz_host_setting *out);
+#endif
