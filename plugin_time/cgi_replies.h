@@ -25,7 +25,3 @@ constexpr char UNAUTHORIZED_REPLY[] =
     "X-Content-Type-Options: nosniff\r\n"
     "\r\n"
     "{\"ok\":false,\"error\":\"invalid node password\"}\n";
-
-static_assert(sizeof HTML_HEADERS - 1 == 308);
-static_assert(sizeof JSON_HEADERS - 1 == 107);
-static_assert(sizeof UNAUTHORIZED_REPLY - 1 == 178);

@@ -5,11 +5,7 @@
 #include "timeutil.h"
 
 namespace {
-struct Buf {
-  buf_t b{};
-  ~Buf() { buf_free(&b); }
-  std::string str() const { return std::string(b.data ? b.data : "", b.len); }
-};
+std::string text_of(const buf_t &b) { return std::string(b.data ? b.data : "", b.len); }
 }  // namespace
 
 TEST(Buf, ZeroFilledIsEmpty) {
@@ -33,39 +29,39 @@ TEST(Buf, GrowthIs256TimesAPowerOfTwo) {
   } cases[] = {{1, 256}, {255, 256}, {256, 512}, {300, 512}, {1000, 1024}, {5000, 8192}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.first);
-    Buf b;
-    buf_add(&b.b, std::string(c.first, 'x').data(), c.first);
-    EXPECT_EQ(b.b.cap, c.cap);
-    EXPECT_EQ(b.b.len, c.first);
+    buf_owner b;
+    buf_add(&b, std::string(c.first, 'x').data(), c.first);
+    EXPECT_EQ(b.cap, c.cap);
+    EXPECT_EQ(b.len, c.first);
   }
-  Buf at254, at255;
-  buf_add(&at254.b, std::string(254, 'x').data(), 254);
-  buf_putc(&at254.b, 'y');
-  EXPECT_EQ(at254.b.cap, 256u);
-  buf_add(&at255.b, std::string(255, 'x').data(), 255);
-  buf_putc(&at255.b, 'y');
-  EXPECT_EQ(at255.b.cap, 512u);
-  EXPECT_EQ(at255.str(), std::string(255, 'x') + "y");
+  buf_owner at254, at255;
+  buf_add(&at254, std::string(254, 'x').data(), 254);
+  buf_putc(&at254, 'y');
+  EXPECT_EQ(at254.cap, 256u);
+  buf_add(&at255, std::string(255, 'x').data(), 255);
+  buf_putc(&at255, 'y');
+  EXPECT_EQ(at255.cap, 512u);
+  EXPECT_EQ(text_of(at255), std::string(255, 'x') + "y");
 }
 
 TEST(Buf, RefusesImpossibleSizesAndKeepsItsText) {
-  Buf b;
-  buf_puts(&b.b, "kept");
-  EXPECT_EQ(buf_need(&b.b, SIZE_MAX), -1);
-  EXPECT_EQ(buf_need(&b.b, SIZE_MAX / 2 + 10), -1);
-  EXPECT_EQ(b.str(), "kept");
+  buf_owner b;
+  buf_puts(&b, "kept");
+  EXPECT_EQ(buf_need(&b, SIZE_MAX), -1);
+  EXPECT_EQ(buf_need(&b, SIZE_MAX / 2 + 10), -1);
+  EXPECT_EQ(text_of(b), "kept");
 }
 
 TEST(Buf, PrintfSingleAndTwoPass) {
   for (size_t n : {0u, 511u, 512u, 4000u}) {
     SCOPED_TRACE(n);
-    Buf b;
-    buf_puts(&b.b, "<");
+    buf_owner b;
+    buf_puts(&b, "<");
     const std::string run(n, 'a');
-    buf_printf(&b.b, "%s|%d", run.c_str(), 42);
+    buf_printf(&b, "%s|%d", run.c_str(), 42);
     std::string want = "<";
     want.append(run).append("|42");
-    EXPECT_EQ(b.str(), want);
+    EXPECT_EQ(text_of(b), want);
   }
 }
 
@@ -85,16 +81,16 @@ TEST(JsonStr, EscapesOnlyWhatJsonNeeds) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.in);
-    Buf b;
-    json_str(&b.b, c.in);
-    EXPECT_EQ(b.str(), c.out);
+    buf_owner b;
+    json_str(&b, c.in);
+    EXPECT_EQ(text_of(b), c.out);
   }
-  Buf null_text;
-  json_str(&null_text.b, nullptr);
-  EXPECT_EQ(null_text.str(), "\"\"");
-  Buf embedded;
-  json_str(&embedded.b, "ab\0cd");
-  EXPECT_EQ(embedded.str(), "\"ab\"");
+  buf_owner null_text;
+  json_str(&null_text, nullptr);
+  EXPECT_EQ(text_of(null_text), "\"\"");
+  buf_owner embedded;
+  json_str(&embedded, "ab\0cd");
+  EXPECT_EQ(text_of(embedded), "\"ab\"");
 }
 
 TEST(Utf8, ValidityAndCutsBetweenCharacters) {
@@ -126,8 +122,7 @@ TEST(Utf8, ValidityAndCutsBetweenCharacters) {
 }
 
 TEST(JsonStr, WritesEveryByteAndOnlyValidUtf8) {
-  buf_t b{};
+  buf_owner b;
   json_strn(&b, "a\0b\xc3\xa9\xff\xc3", 7);
-  EXPECT_EQ(std::string(buf_str(&b)), "\"a\\u0000b\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd\"");
-  buf_free(&b);
+  EXPECT_EQ(text_of(b), "\"a\\u0000b\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd\"");
 }

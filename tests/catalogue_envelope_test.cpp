@@ -2,45 +2,14 @@
 
 #include <string>
 
+#include "expected_catalogue.h"
 #include "json_doc.h"
 #include "timeutil.h"
-
-namespace {
-size_t count(const std::string &s, const std::string &what) {
-  size_t n = 0;
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
-}  // namespace
 
 TEST(ToolsListJson, ExactTextForUtc) {
   const heap_text text(tools_list_json());
   ASSERT_TRUE(text);
-  const std::string s = text.get();
-  EXPECT_EQ(s.size(), 1741u);
-  EXPECT_EQ(count(s, "UTC"), 8u);
-  EXPECT_EQ(s.find('\n'), std::string::npos);
-  EXPECT_EQ(s.rfind(
-                "[{\"name\":\"get_current_time\",\"description\":\"Get current time in a specific timezone\","
-                "\"inputSchema\":{\"type\":\"object\",\"properties\":{\"timezone\":{\"type\":\"string\","
-                "\"description\":\"IANA timezone name (e.g., 'America/New_York', 'Europe/London'). Optional: "
-                "defaults to the server's local timezone, 'UTC', when omitted.\",\"default\":\"UTC\"}}},"
-                "\"readOnlyHint\":true},{\"name\":\"convert_time\"",
-                0),
-            0u);
-  EXPECT_NE(s.find("\"time\":{\"type\":\"string\",\"description\":\"Time to convert in 24-hour format (HH:MM)\"}"),
-            std::string::npos);
-  EXPECT_NE(s.find("},\"required\":[\"time\"]},\"readOnlyHint\":true}"), std::string::npos);
-  EXPECT_EQ(count(s, "\"required\""), 1u);
-  EXPECT_NE(s.find("\"days_ago\":{\"type\":\"integer\",\"description\":\"Whole days before now\",\"minimum\":0}"),
-            std::string::npos);
-  // Valid JSON with three tools in order.
-  const json_doc_ptr doc(yyjson_read(s.data(), s.size(), 0));
-  ASSERT_TRUE(doc);
-  yyjson_val *arr = yyjson_doc_get_root(doc.get());
-  ASSERT_EQ(yyjson_arr_size(arr), 3u);
-  for (int i = 0; i < TOOL_COUNT; ++i)
-    EXPECT_STREQ(yyjson_get_str(yyjson_obj_get(yyjson_arr_get(arr, static_cast<size_t>(i)), "name")), TOOL_NAMES[i]);
+  EXPECT_EQ(std::string(text.get()), expected_catalogue("UTC"));
 }
 
 TEST(Envelopes, SuccessErrorAndEmpty) {

@@ -140,7 +140,6 @@ TEST(Cgi, NodePassword) {
   EXPECT_EQ(cgi({"action=info", "GET", "", with({})}).out, kUnauthorized);
   EXPECT_EQ(cgi({"", "GET", "", with({})}).out, kUnauthorized);  // the page is guarded too
   EXPECT_EQ(cgi({"", "POST", "x", with({{"CONTENT_LENGTH", "2000000"}}), false}).out, kUnauthorized);
-  EXPECT_EQ(kUnauthorized.size(), 178u);
   EXPECT_EQ(cgi({"action=info", "GET", "", with({{"HTTP_X_VANTO_PASSWORD", "s3cret"}})}).out, kInfo);
   EXPECT_EQ(cgi({"action=info", "GET", "", with({{"HTTP_AUTHORIZATION", "  Bearer  s3cret"}})}).out, kInfo);
   EXPECT_EQ(cgi({"action=info&pwd=s3cret"}).out, kInfo);  // no password set: anything passes

@@ -1,6 +1,7 @@
 // MCP sessions against the real executable over pipes: exact reply bytes.
 #include <gtest/gtest.h>
 
+#include "expected_catalogue.h"
 #include "run_process.h"
 
 namespace {
@@ -78,15 +79,12 @@ TEST(Mcp, InitializeAndToolsList) {
       "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":\"IANA timezone queries and "
       "wall-clock conversion for three tools: get_current_time, convert_time and get_time_ago. Times are resolved "
       "from an embedded tz database, so every platform answers identically. The server's local timezone is UTC.\"}";
-  EXPECT_EQ(init.size(), 388u);
   const std::string out = serve(
       "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}\n"
       "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/list\",\"params\":{\"cursor\":\"x\"}}\n");
   const size_t nl = out.find('\n');
   EXPECT_EQ(out.substr(0, nl + 1), ok("1", init));
-  const std::string list = out.substr(nl + 1);
-  EXPECT_EQ(list.rfind("{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"tools\":[{\"name\":\"get_current_time\"", 0), 0u);
-  EXPECT_EQ(list.size(), std::string("{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"tools\":}}\n").size() + 1741);
+  EXPECT_EQ(out.substr(nl + 1), ok("2", "{\"tools\":" + expected_catalogue("UTC") + "}"));
 }
 
 TEST(Mcp, ToolCalls) {

@@ -17,10 +17,9 @@ std::string run(void (*tool)(yyjson_val *, tool_out *), const std::string &args,
                 const char *now = "2025-01-15T12:00:00Z") {
   setenv("KD_TIME_NOW", now, 1);
   const json_doc_ptr doc(args.empty() ? nullptr : yyjson_read(args.data(), args.size(), 0));
-  tool_out o;
+  tool_record o;
   tool(doc ? yyjson_doc_get_root(doc.get()) : nullptr, &o);
   const heap_text text(tool_api_result(&o));
-  tool_free(&o);
   return text.get();
 }
 

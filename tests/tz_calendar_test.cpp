@@ -39,21 +39,40 @@ TEST(Calendar, OutOfRangeFieldsCarryOver) {
   EXPECT_EQ(tz_days_from_civil(2024, 2, 30), 19783);
 }
 
+// Every day of the span converts back to itself, and each weekday follows
+// the one before: checked by stepping, not by the weekday formula.
 TEST(Calendar, RoundTripsEveryDayFromYearMinus1600To2370) {
-  for (int64_t day = tz_days_from_civil(-1600, 1, 1); day < tz_days_from_civil(2370, 1, 1); ++day) {
+  const int64_t first = tz_days_from_civil(-1600, 1, 1);
+  for (int64_t day = first; day < tz_days_from_civil(2370, 1, 1); ++day) {
     int y, m, d;
     tz_civil_from_days(day, &y, &m, &d);
     ASSERT_EQ(tz_days_from_civil(y, m, d), day);
-    ASSERT_EQ(tz_weekday(day), ((day % 7 + 7 + 4) % 7));
+    if (day > first) {
+      ASSERT_EQ(tz_weekday(day), (tz_weekday(day - 1) + 1) % 7) << day;
+    }
   }
 }
 
-TEST(Calendar, Weekday) {
-  EXPECT_EQ(tz_weekday(0), 4);
-  EXPECT_EQ(tz_weekday(-1), 3);
-  EXPECT_EQ(tz_weekday(16436), 4);
-  EXPECT_EQ(tz_weekday(-719162), 1);
-  EXPECT_EQ(tz_weekday(INT64_MAX), static_cast<int>((INT64_MAX % 7 + 4) % 7));
+TEST(Calendar, WeekdaysOfKnownDates) {
+  struct Case {
+    int y, m, d, weekday;  // 0 = Sunday
+  } cases[] = {
+      {1970, 1, 1, 4},   // Thursday
+      {1969, 12, 31, 3}, // Wednesday
+      {2000, 1, 1, 6},   // Saturday
+      {2024, 2, 29, 4},  // Thursday
+      {2026, 12, 12, 6}, // Saturday
+      {1582, 10, 15, 5}, // Friday, the first Gregorian day
+      {1, 1, 1, 1},      // Monday, proleptic
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
+    EXPECT_EQ(tz_weekday(tz_days_from_civil(c.y, c.m, c.d)), c.weekday);
+  }
+  // The ends of the range: 2^63 - 1 is a multiple of 7 (2^3 = 1 mod 7), so
+  // that day is a Thursday like day 0; -2^63 is one less, a Wednesday.
+  EXPECT_EQ(tz_weekday(INT64_MAX), 4);
+  EXPECT_EQ(tz_weekday(INT64_MIN), 3);
 }
 
 TEST(Calendar, WritesOnlyTheOutputsGiven) {

@@ -1,0 +1,104 @@
+// Wall-clock resolution checked against the offset lookup alone, over every
+// change of every zone: each stored entry and each change the zone's rule
+// makes through 2100. Around a change from offset a to offset b at instant T:
+// a gap (b > a) leaves the readings T+a .. T+b-1 with no instant, an overlap
+// (b < a) gives the readings T+b .. T+a-1 two instants in order, and the
+// reading one second outside either window has exactly one. Every instant
+// returned must show the reading asked for.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "tz.h"
+#include "tz_tables.h"
+
+namespace {
+
+int offset_at(const tz_zone *zone, int64_t t) { return tz_offset(zone, t, nullptr, nullptr, 0); }
+
+// The instants where the offset changes: the stored entries, then the rule's
+// changes up to 2101 found by daily steps and bisection.
+std::vector<int64_t> changes(const tz_zone *zone) {
+  std::vector<int64_t> out;
+  const tz_zone_rec &r = *zone->rec;
+  for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j) out.push_back(TZ_EPOCH + TZ_TR_T[j]);
+  const int64_t from = out.empty() ? tz_days_from_civil(2038, 1, 1) * 86400 : out.back();
+  const int64_t end = tz_days_from_civil(2101, 1, 1) * 86400;
+  for (int64_t t = from + 86400; t < end; t += 86400) {
+    if (offset_at(zone, t) == offset_at(zone, t - 86400)) continue;
+    int64_t lo = t - 86400, hi = t;
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      (offset_at(zone, mid) == offset_at(zone, lo) ? lo : hi) = mid;
+    }
+    out.push_back(hi);
+  }
+  return out;
+}
+
+struct Checker {
+  const tz_zone *zone;
+  long readings = 0;
+
+  // The instants at which zone's clock shows w, each checked to show it.
+  std::vector<tz_cand> resolve(int64_t w) {
+    ++readings;
+    tz_cand out[4];
+    const int n = tz_resolve_wall(zone, w, out, 4);
+    std::vector<tz_cand> found(out, out + n);
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].t + offset_at(zone, found[i].t), w) << zone->name << " reading " << w;
+      EXPECT_EQ(found[i].off, offset_at(zone, found[i].t));
+      if (i) {
+        EXPECT_LT(found[i - 1].t, found[i].t);
+      }
+    }
+    return found;
+  }
+};
+
+}  // namespace
+
+TEST(TzResolveWallProperty, EveryChangeOfEveryZoneThrough2100) {
+  long changes_checked = 0, gaps = 0, overlaps = 0, crowded = 0;
+  for (int i = 0; i < tz_count(); ++i) {
+    Checker check{tz_find(tz_name_at(i))};
+    const std::vector<int64_t> all = changes(check.zone);
+    for (size_t k = 0; k < all.size(); ++k) {
+      const int64_t T = all[k];
+      // Windows are at most a day wide; a neighbour closer than two days
+      // would share readings with this one, so such a change is counted apart.
+      if ((k > 0 && T - all[k - 1] < 2 * 86400) || (k + 1 < all.size() && all[k + 1] - T < 2 * 86400)) {
+        ++crowded;
+        continue;
+      }
+      const int a = offset_at(check.zone, T - 1), b = offset_at(check.zone, T);
+      ++changes_checked;
+      SCOPED_TRACE(std::string(check.zone->name) + " change at " + std::to_string(T));
+      if (b > a) {
+        ++gaps;
+        for (int64_t w : {T + a, T + (a + b) / 2, T + b - 1}) EXPECT_EQ(check.resolve(w).size(), 0u) << w;
+        EXPECT_EQ(check.resolve(T + a - 1).size(), 1u);
+        EXPECT_EQ(check.resolve(T + b).size(), 1u);
+      } else if (b < a) {
+        ++overlaps;
+        for (int64_t w : {T + b, T + (a + b) / 2, T + a - 1}) {
+          const auto found = check.resolve(w);
+          ASSERT_EQ(found.size(), 2u) << w;
+          EXPECT_EQ(found[0].t, w - a);
+          EXPECT_EQ(found[1].t, w - b);
+        }
+        EXPECT_EQ(check.resolve(T + b - 1).size(), 1u);
+        EXPECT_EQ(check.resolve(T + a).size(), 1u);
+      } else {
+        EXPECT_EQ(check.resolve(T + a).size(), 1u);  // a change of flag or name only
+      }
+    }
+  }
+  std::printf("resolve_wall: %ld changes (%ld gaps, %ld overlaps) over %d zones; %ld changes with a neighbour "
+              "within two days left out\n",
+              changes_checked, gaps, overlaps, tz_count(), crowded);
+  EXPECT_GT(gaps, 10000);
+  EXPECT_GT(overlaps, 10000);
+}
