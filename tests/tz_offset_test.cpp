@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include <string>
 #include <vector>
 
 #include "tz.h"
+#include "tz_posix.h"
+#include "tz_tables.h"
 
 namespace {
 
@@ -148,4 +153,57 @@ TEST(TzResolveWall, GapsRepeatsAndCapacity) {
   EXPECT_EQ(tz_resolve_wall(nullptr, 0, out, 4), 0);
   EXPECT_EQ(tz_resolve_wall(tz_find("UTC"), 0, nullptr, 4), 0);
   EXPECT_EQ(tz_resolve_wall(tz_find("UTC"), 0, out, 0), 0);
+}
+
+namespace {
+
+// The rule-years answer as first written: the rule string read on each call,
+// then the starts and ends of the years around t stably sorted, the latest at
+// or before t deciding. Kept as the reference for the faster lookup.
+int reference_rule_dst(const char *rule_text, int64_t t) {
+  const tz_posix rule = pz_read(rule_text);
+  int year = 0;
+  tz_civil_from_days((t + rule.std_off) / 86400, &year, nullptr, nullptr);
+  struct Cand {
+    int64_t t;
+    int dst;
+  } c[6];
+  int n = 0;
+  for (int y = year - 1; y <= year + 1; ++y) {
+    c[n++] = {rule_day(&rule.start, y) * 86400 + rule.start.time - rule.std_off, 1};
+    c[n++] = {rule_day(&rule.end, y) * 86400 + rule.end.time - rule.dst_off, 0};
+  }
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && c[j - 1].t > c[j].t; --j) std::swap(c[j - 1], c[j]);
+  for (int i = n - 1; i >= 0; --i)
+    if (c[i].t <= t) return c[i].dst;
+  return 0;
+}
+
+}  // namespace
+
+TEST(TzOffset, RuleYearsAgreeWithTheReference) {
+  long checked = 0;
+  for (int i = 0; i < TZ_ZONE_COUNT; ++i) {
+    const tz_zone_rec &r = TZ_ZONES[i];
+    const char *rule_text = TZ_RULE_POOL + r.rule_pos;
+    // The rules were read once by the generator exactly as the engine would.
+    const tz_posix read = pz_read(rule_text), stored = TZ_RULES[TZ_ZONE_RULE[i]];
+    ASSERT_EQ(read.kind, stored.kind) << rule_text;
+    ASSERT_EQ(std::memcmp(&read.start, &stored.start, sizeof read.start), 0) << rule_text;
+    ASSERT_EQ(std::memcmp(&read.end, &stored.end, sizeof read.end), 0) << rule_text;
+    if (read.kind != PZ_STD_DST || r.tr_count == 0) continue;
+    const tz_zone *zone = tz_find(TZ_NAME_POOL + r.name_pos);
+    const int64_t from = TZ_EPOCH + TZ_TR_T[r.tr_first + r.tr_count - 1] + 1;
+    const int64_t to = tz_days_from_civil(2200, 1, 1) * 86400;
+    for (int64_t t = from; t < to; t += 3 * 86400 + 1031) {  // drifts through every time of day
+      int dst = -1;
+      const int off = tz_offset(zone, t, &dst, nullptr, 0);
+      const int want = reference_rule_dst(rule_text, t);
+      ++checked;
+      ASSERT_EQ(dst, want) << TZ_NAME_POOL + r.name_pos << " at " << t;
+      ASSERT_EQ(off, want ? read.dst_off : read.std_off);
+    }
+  }
+  EXPECT_GT(checked, 500000);
 }

@@ -4,10 +4,14 @@
 // a gap (b > a) leaves the readings T+a .. T+b-1 with no instant, an overlap
 // (b < a) gives the readings T+b .. T+a-1 two instants in order, and the
 // reading one second outside either window has exactly one. Every instant
-// returned must show the reading asked for.
+// returned must show the reading asked for, and every answer must equal the
+// reference: the resolution as first written, kept here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "tz.h"
@@ -37,6 +41,40 @@ std::vector<int64_t> changes(const tz_zone *zone) {
   return out;
 }
 
+// The resolution as it was first written, kept as the reference: candidate
+// offsets from probes around the reading and from the stored entries within
+// three days, each kept when the zone has that offset at the instant it implies.
+std::vector<tz_cand> reference_resolve(const tz_zone *zone, int64_t w) {
+  constexpr int64_t kWindow = 259200;
+  std::vector<int> offsets;
+  auto add = [&](int o) {
+    if (std::find(offsets.begin(), offsets.end(), o) == offsets.end()) offsets.push_back(o);
+  };
+  for (int64_t d : {-kWindow, int64_t{-86400}, int64_t{-3600}, int64_t{0}, int64_t{3600}, int64_t{86400}, kWindow})
+    add(offset_at(zone, w + d));
+  const tz_zone_rec &r = *zone->rec;
+  for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j) {
+    const int64_t t = TZ_EPOCH + TZ_TR_T[j];
+    if (t >= w - kWindow && t <= w + kWindow) add(TZ_TR_OFF[j]);
+  }
+  std::vector<tz_cand> out;
+  for (int o : offsets) {
+    int dst = 0;
+    if (tz_offset(zone, w - o, &dst, nullptr, 0) == o) out.push_back({w - o, o, dst});
+  }
+  std::sort(out.begin(), out.end(), [](const tz_cand &a, const tz_cand &b) { return a.t < b.t; });
+  return out;
+}
+
+bool same(const std::vector<tz_cand> &a, const tz_cand *b, int n) {
+  if (a.size() != static_cast<size_t>(n)) return false;
+  for (int i = 0; i < n; ++i)
+    if (a[static_cast<size_t>(i)].t != b[i].t || a[static_cast<size_t>(i)].off != b[i].off ||
+        a[static_cast<size_t>(i)].dst != b[i].dst)
+      return false;
+  return true;
+}
+
 struct Checker {
   const tz_zone *zone;
   long readings = 0;
@@ -46,6 +84,7 @@ struct Checker {
     ++readings;
     tz_cand out[4];
     const int n = tz_resolve_wall(zone, w, out, 4);
+    EXPECT_TRUE(same(reference_resolve(zone, w), out, n)) << zone->name << " reading " << w << " differs from the reference";
     std::vector<tz_cand> found(out, out + n);
     for (size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].t + offset_at(zone, found[i].t), w) << zone->name << " reading " << w;
@@ -101,4 +140,19 @@ TEST(TzResolveWallProperty, EveryChangeOfEveryZoneThrough2100) {
               changes_checked, gaps, overlaps, tz_count(), crowded);
   EXPECT_GT(gaps, 10000);
   EXPECT_GT(overlaps, 10000);
+}
+
+TEST(TzResolveWallProperty, RandomReadingsAgreeWithTheReference) {
+  std::mt19937_64 rng(42);
+  const int64_t from = tz_days_from_civil(2010, 1, 1) * 86400, to = tz_days_from_civil(2110, 1, 1) * 86400;
+  std::uniform_int_distribution<int64_t> reading(from, to);
+  long differ = 0;
+  for (int i = 0; i < 300000; ++i) {
+    const tz_zone *zone = tz_find(tz_name_at(static_cast<int>(rng() % static_cast<uint64_t>(tz_count()))));
+    const int64_t w = reading(rng);
+    tz_cand out[4];
+    const int n = tz_resolve_wall(zone, w, out, 4);
+    if (!same(reference_resolve(zone, w), out, n) && ++differ <= 10) ADD_FAILURE() << zone->name << " reading " << w;
+  }
+  EXPECT_EQ(differ, 0);
 }

@@ -78,32 +78,107 @@ void buf_free(buf_t *b) {
   buf_init(b);
 }
 
-void json_strn(buf_t *b, const char *s, size_t len) {
-  buf_putc(b, '"');
-  for (size_t i = 0; s && i < len;) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const size_t n = utf8_sequence(s + i, len - i);
-      if (n) buf_add(b, s + i, n);
-      else buf_add(b, "\xef\xbf\xbd", 3);  // U+FFFD for a byte that starts no character
-      i += n ? n : 1;
-      continue;
-    }
-    switch (c) {
-      case '"': buf_add(b, "\\\"", 2); break;
-      case '\\': buf_add(b, "\\\\", 2); break;
-      case '\n': buf_add(b, "\\n", 2); break;
-      case '\r': buf_add(b, "\\r", 2); break;
-      case '\t': buf_add(b, "\\t", 2); break;
-      default:
-        if (c < 0x20)
-          buf_printf(b, "\\u%04x", c);
-        else
-          buf_putc(b, c);
-    }
-    ++i;
+namespace {
+
+// Bytes that go out as they are: printable ASCII other than '"' and '\\'.
+bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// Whether all eight bytes of w are plain, tested on the word at once: no
+// byte below 0x20, none with the high bit, none equal to '"' or '\\'.
+bool plain_word(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  // (x - kOnes * n) & ~x has a byte's high bit set where that byte of x is
+  // below n (a byte under 0x80 is never missed; a borrow may only add
+  // false alarms above a true one, which the byte loop then sorts out).
+  const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+  const uint64_t control = (w - kOnes * 0x20) & ~w;
+  const uint64_t is_quote = (quote - kOnes) & ~quote, is_backslash = (backslash - kOnes) & ~backslash;
+  return ((control | is_quote | is_backslash | w) & kHigh) == 0;
+}
+
+// The end of the run of plain bytes that starts at s[i].
+size_t plain_run(const char *s, size_t len, size_t i) {
+  for (uint64_t w; i + 8 <= len; i += 8) {
+    std::memcpy(&w, s + i, 8);
+    if (!plain_word(w)) break;
   }
-  buf_putc(b, '"');
+  while (i < len && plain(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
+}
+
+// Writes the escaped form of the byte or character at s[i] to out; returns
+// how many bytes of s it took and sets *written.
+size_t escape_one(const char *s, size_t len, size_t i, char *out, size_t *written) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c >= 0x80) {
+    const size_t n = utf8_sequence(s + i, len - i);
+    if (n) {
+      std::memcpy(out, s + i, n);
+      *written = n;
+      return n;
+    }
+    std::memcpy(out, "\xef\xbf\xbd", 3);  // U+FFFD for a byte that starts no character
+    *written = 3;
+    return 1;
+  }
+  out[0] = '\\';
+  *written = 2;
+  switch (c) {
+    case '"': out[1] = '"'; break;
+    case '\\': out[1] = '\\'; break;
+    case '\n': out[1] = 'n'; break;
+    case '\r': out[1] = 'r'; break;
+    case '\t': out[1] = 't'; break;
+    default: {
+      static constexpr char kHex[] = "0123456789abcdef";
+      const char u[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      std::memcpy(out + 1, u, sizeof u);
+      *written = 6;
+    }
+  }
+  return 1;
+}
+
+// The exact length of the escaped form, quotes included.
+size_t escaped_length(const char *s, size_t len) {
+  size_t total = 2, used = 0, written = 0;
+  char scratch[6];
+  for (size_t i = 0; i < len; i += used) {
+    const size_t run = plain_run(s, len, i);
+    total += run - i;
+    i = run;
+    if (i == len) break;
+    used = escape_one(s, len, i, scratch, &written);
+    total += written;
+  }
+  return total;
+}
+
+}  // namespace
+
+void json_strn(buf_t *b, const char *s, size_t len) {
+  if (!s) len = 0;
+  // The buffer grows once: by the worst case (6 bytes for each input byte)
+  // for short texts, by the exact length for long ones. An append that cannot
+  // get memory is dropped whole.
+  const size_t room = len <= 4096 ? len * 6 + 2 : escaped_length(s, len);
+  if (buf_need(b, room) != 0) return;
+  char *out = b->data + b->len;
+  *out++ = '"';
+  for (size_t i = 0; i < len;) {
+    const size_t run = plain_run(s, len, i);
+    std::memcpy(out, s + i, run - i);
+    out += run - i;
+    i = run;
+    if (i < len) {
+      size_t written = 0;
+      i += escape_one(s, len, i, out, &written);
+      out += written;
+    }
+  }
+  *out++ = '"';
+  b->len = static_cast<size_t>(out - b->data);
+  b->data[b->len] = '\0';
 }
 
 void json_str(buf_t *b, const char *s) { json_strn(b, s, s ? std::strlen(s) : 0); }

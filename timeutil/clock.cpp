@@ -3,6 +3,7 @@
 // silently takes its place.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "timeutil.h"
@@ -22,9 +23,30 @@ bool time_parse_now(const char *text, int64_t *out) {
   return true;
 }
 
+namespace {
+
+// The last KD_TIME_NOW text read and what it gave: a server answering many
+// calls reads the same text each time, and parses it once.
+char g_now_text[64];
+bool g_now_valid = false;
+int64_t g_now_value = 0;
+
+bool fixed_now(const char *text, int64_t *out) {
+  if (!text) return false;
+  if (std::strlen(text) >= sizeof g_now_text) return time_parse_now(text, out);
+  if (std::strcmp(text, g_now_text) != 0) {  // "" starts out read, as invalid
+    std::strcpy(g_now_text, text);
+    g_now_valid = time_parse_now(text, &g_now_value);
+  }
+  if (g_now_valid) *out = g_now_value;
+  return g_now_valid;
+}
+
+}  // namespace
+
 int64_t time_now_utc() {
   int64_t fixed = 0;
-  if (time_parse_now(std::getenv("KD_TIME_NOW"), &fixed)) return fixed;
+  if (fixed_now(std::getenv("KD_TIME_NOW"), &fixed)) return fixed;
 #ifdef _WIN32
   return static_cast<int64_t>(_time64(nullptr));
 #else

@@ -16,6 +16,45 @@ int64_t floor_div(int64_t a, int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Writes v as printf's "%0<width>d" would (a '-' counts toward the width)
+// and returns the position after it. Replies are made of these: formatting
+// them by hand keeps printf's parsing out of every answer.
+char *put_padded(char *p, int64_t v, int width) {
+  char digits[24];
+  int n = 0;
+  uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (v < 0) {
+    *p++ = '-';
+    --width;
+  }
+  for (int i = n; i < width; ++i) *p++ = '0';
+  while (n) *p++ = digits[--n];
+  return p;
+}
+
+// Copies text (len bytes) into out[size] as snprintf would: cut to size - 1
+// and NUL-terminated; returns len.
+int put_text(const char *text, size_t len, char *out, size_t size) {
+  if (size) {
+    const size_t n = len < size - 1 ? len : size - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+  }
+  return static_cast<int>(len);
+}
+
+char *put_offset(char *p, int offset) {
+  const int64_t a = offset >= 0 ? offset : -static_cast<int64_t>(offset);
+  *p++ = offset >= 0 ? '+' : '-';
+  p = put_padded(p, a / 3600, 2);
+  *p++ = ':';
+  return put_padded(p, (a % 3600) / 60, 2);
+}
+
 }  // namespace
 
 void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *day, int32_t *hour,
@@ -35,18 +74,27 @@ void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *d
 }
 
 int time_offset_str(int offset, char *out, size_t size) {
-  const char sign = offset >= 0 ? '+' : '-';
-  const int64_t a = offset >= 0 ? offset : -static_cast<int64_t>(offset);
-  return std::snprintf(out, size, "%c%02d:%02d", sign, static_cast<int>(a / 3600),
-                       static_cast<int>((a % 3600) / 60));
+  char text[32];
+  return put_text(text, static_cast<size_t>(put_offset(text, offset) - text), out, size);
 }
 
 int time_iso(int64_t t, int offset, char *out, size_t size) {
   int32_t y, mo, d, h, mi, s;
   time_split(t, offset, &y, &mo, &d, &h, &mi, &s, nullptr);
-  char off[16];
-  time_offset_str(offset, off, sizeof off);
-  return std::snprintf(out, size, "%04d-%02d-%02dT%02d:%02d:%02d%s", y, mo, d, h, mi, s, off);
+  char text[64];
+  char *p = put_padded(text, y, 4);
+  *p++ = '-';
+  p = put_padded(p, mo, 2);
+  *p++ = '-';
+  p = put_padded(p, d, 2);
+  *p++ = 'T';
+  p = put_padded(p, h, 2);
+  *p++ = ':';
+  p = put_padded(p, mi, 2);
+  *p++ = ':';
+  p = put_padded(p, s, 2);
+  p = put_offset(p, offset);
+  return put_text(text, static_cast<size_t>(p - text), out, size);
 }
 
 const char *time_weekday_name(int weekday) {
@@ -55,6 +103,27 @@ const char *time_weekday_name(int weekday) {
 
 int time_diff_str(int a, int b, char *out, size_t size) {
   const int64_t d = static_cast<int64_t>(b) - a;
+  if (d % 60 == 0) {
+    // Whole minutes, the case of every zone: hundredths of an hour are 5m/3,
+    // never halfway between two, so rounding to nearest is what printf does.
+    const int64_t minutes = (d < 0 ? -d : d) / 60;
+    int64_t hundredths = minutes * 100 / 60;
+    if (minutes * 100 % 60 * 2 > 60) ++hundredths;
+    char text[48];
+    char *p = text;
+    *p++ = d < 0 ? '-' : '+';
+    p = put_padded(p, hundredths / 100, 1);
+    *p++ = '.';
+    const int64_t frac = hundredths % 100;
+    if (d % 3600 == 0) {
+      *p++ = '0';  // "%+.1f": one decimal for whole hours
+    } else {
+      *p++ = static_cast<char>('0' + frac / 10);
+      if (frac % 10) *p++ = static_cast<char>('0' + frac % 10);
+    }
+    *p++ = 'h';
+    return put_text(text, static_cast<size_t>(p - text), out, size);
+  }
   const double x = static_cast<double>(d) / 3600.0;
   if (d % 3600 == 0) return std::snprintf(out, size, "%+.1fh", x);
   // Two decimals, trailing zeros and a bare point dropped: +5.5h, +5.75h, +1h.

@@ -1,7 +1,7 @@
 // The UTC-offset lookup: stored entries for the instants they cover, the
 // zone's POSIX rule after its last entry, and the base values (the state at
-// 2015-01-01) before the first entry. Pure: no heap, no global state; the rule
-// string is parsed anew on each call into stack storage.
+// 2015-01-01) before the first entry. Pure: no heap, no global state; the
+// rules were read when the tables were generated (TZ_RULES).
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -32,36 +32,64 @@ const char *abbr_like(const tz_zone_rec &r, int dst) {
   return TZ_ABBR_POOL + r.base_abbr;
 }
 
-Answer from_rule(const tz_zone_rec &r, int64_t t) {
-  const tz_posix rule = pz_read(TZ_RULE_POOL + r.rule_pos);
-  if (rule.kind == PZ_UNUSABLE) return base_values(r);
-  if (rule.kind == PZ_STD_ONLY) return {rule.std_off, 0, abbr_like(r, 0)};
+// The instant of a rule's change in a year: its day and local time, counted
+// in the offset in force before it.
+int64_t change_at(const tz_rule &rule, int year, int offset_before) {
+  return rule_day(&rule, year) * 86400 + rule.time - offset_before;
+}
 
-  const int S = rule.std_off, D = rule.dst_off;
-  int year = 0;
-  tz_civil_from_days((t + S) / 86400, &year, nullptr, nullptr);  // truncating, as intended
-
-  // Start and end of daylight time in the years around t, stably sorted: when
-  // two fall on the same instant the later-formed one wins, which keeps
-  // "<+00>0<+01>,0/0,J365/25" in daylight time across each new year.
+// Daylight time or not at t by the general method: the starts and ends of
+// the years around t, stably sorted, the latest at or before t deciding. When
+// two fall on the same instant the later-formed one wins, which keeps
+// "<+00>0<+01>,0/0,J365/25" in daylight time across each new year.
+int dst_by_sorting(const tz_posix &rule, int year, int64_t t) {
   struct Cand {
     int64_t t;
     int dst;
   } c[6];
   int n = 0;
   for (int y = year - 1; y <= year + 1; ++y) {
-    c[n++] = {rule_day(&rule.start, y) * 86400 + rule.start.time - S, 1};
-    c[n++] = {rule_day(&rule.end, y) * 86400 + rule.end.time - D, 0};
+    c[n++] = {change_at(rule.start, y, rule.std_off), 1};
+    c[n++] = {change_at(rule.end, y, rule.dst_off), 0};
   }
   for (int i = 1; i < n; ++i)
     for (int j = i; j > 0 && c[j - 1].t > c[j].t; --j) std::swap(c[j - 1], c[j]);
-  int dst = 0;
   for (int i = n - 1; i >= 0; --i)
-    if (c[i].t <= t) {
-      dst = c[i].dst;
-      break;
-    }
-  return {dst ? D : S, dst, abbr_like(r, dst)};
+    if (c[i].t <= t) return c[i].dst;
+  return 0;
+}
+
+// The same answer from the changes of t's own year, and of the year before
+// when t comes before both: two or four rule_day calls instead of six and a
+// sort. It answers only when no change of a neighbouring year can fall
+// between those changes and t; otherwise (-1) the general method decides.
+int dst_by_year(const tz_posix &rule, int year, int64_t t) {
+  const int S = rule.std_off, D = rule.dst_off;
+  const int64_t start = change_at(rule.start, year, S), end = change_at(rule.end, year, D);
+  const int64_t lo = start < end ? start : end, hi = start < end ? end : start;
+  // A rule's change lies on a day of its own year, so the year before ends
+  // its changes by jan1 plus the later time, the year after starts its own at
+  // jan1 of the next year plus the earlier one.
+  const int64_t jan1 = tz_days_from_civil(year, 1, 1), next_jan1 = tz_days_from_civil(year + 1, 1, 1);
+  const int64_t late = std::max(rule.start.time - S, rule.end.time - D);
+  const int64_t early = std::min(rule.start.time - S, rule.end.time - D);
+  if (jan1 * 86400 + late >= lo || next_jan1 * 86400 + early <= std::max(hi, t)) return -1;
+  if (t >= hi) return start > end ? 1 : 0;  // equal: the end, formed later, wins
+  if (t >= lo) return start < end ? 1 : 0;
+  const int64_t prev_start = change_at(rule.start, year - 1, S), prev_end = change_at(rule.end, year - 1, D);
+  if (std::max(prev_start, prev_end) > t) return -1;
+  return prev_start > prev_end ? 1 : 0;
+}
+
+Answer from_rule(const tz_zone_rec &r, int64_t t) {
+  const tz_posix &rule = TZ_RULES[TZ_ZONE_RULE[&r - TZ_ZONES]];
+  if (rule.kind == PZ_UNUSABLE) return base_values(r);
+  if (rule.kind == PZ_STD_ONLY) return {rule.std_off, 0, abbr_like(r, 0)};
+  int year = 0;
+  tz_civil_from_days((t + rule.std_off) / 86400, &year, nullptr, nullptr);  // truncating, as intended
+  int dst = dst_by_year(rule, year, t);
+  if (dst < 0) dst = dst_by_sorting(rule, year, t);
+  return {dst ? rule.dst_off : rule.std_off, dst, abbr_like(r, dst)};
 }
 
 Answer lookup(const tz_zone_rec &r, int64_t t) {

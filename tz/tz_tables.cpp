@@ -5041,3 +5041,135 @@ const char TZ_WIN_POOL[] =
     "Yakutsk Standard Time\0"
     "Yukon Standard Time\0";
 
+const tz_posix TZ_RULES[] = {
+    // kind, std_off, dst_off, start {kind, day, week, month, time}, end
+    {PZ_STD_ONLY, 0, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // GMT0
+    {PZ_STD_ONLY, 10800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // EAT-3
+    {PZ_STD_ONLY, 3600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // CET-1
+    {PZ_STD_ONLY, 3600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // WAT-1
+    {PZ_STD_ONLY, 7200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // CAT-2
+    {PZ_STD_DST, 7200, 10800, {PZ_MONTH_WEEK_DAY, 5, 5, 4, 0}, {PZ_MONTH_WEEK_DAY, 4, 5, 10, 86400}},  // EET-2EEST,M4.5.5/0,M10.5.4/24
+    {PZ_STD_ONLY, 0, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+00>0
+    {PZ_STD_DST, 3600, 7200, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 10800}},  // CET-1CEST,M3.5.0,M10.5.0/3
+    {PZ_STD_ONLY, 7200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // SAST-2
+    {PZ_STD_ONLY, 7200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // EET-2
+    {PZ_STD_DST, -36000, -32400, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // HST10HDT,M3.2.0,M11.1.0
+    {PZ_STD_DST, -32400, -28800, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // AKST9AKDT,M3.2.0,M11.1.0
+    {PZ_STD_ONLY, -14400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // AST4
+    {PZ_STD_ONLY, -10800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-03>3
+    {PZ_STD_ONLY, -18000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // EST5
+    {PZ_STD_ONLY, -21600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // CST6
+    {PZ_STD_ONLY, -14400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-04>4
+    {PZ_STD_ONLY, -18000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-05>5
+    {PZ_STD_DST, -25200, -21600, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // MST7MDT,M3.2.0,M11.1.0
+    {PZ_STD_DST, -21600, -18000, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // CST6CDT,M3.2.0,M11.1.0
+    {PZ_STD_ONLY, -25200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // MST7
+    {PZ_STD_DST, -18000, -14400, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // EST5EDT,M3.2.0,M11.1.0
+    {PZ_STD_DST, -28800, -25200, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // PST8PDT,M3.2.0,M11.1.0
+    {PZ_STD_DST, -14400, -10800, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // AST4ADT,M3.2.0,M11.1.0
+    {PZ_STD_DST, -7200, -3600, {PZ_MONTH_WEEK_DAY, 0, 5, 3, -3600}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 0}},  // <-02>2<-01>,M3.5.0/-1,M10.5.0/0
+    {PZ_STD_DST, -18000, -14400, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 0}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 3600}},  // CST5CDT,M3.2.0/0,M11.1.0/1
+    {PZ_STD_DST, -10800, -7200, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // <-03>3<-02>,M3.2.0,M11.1.0
+    {PZ_STD_ONLY, -7200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-02>2
+    {PZ_STD_DST, -14400, -10800, {PZ_MONTH_WEEK_DAY, 6, 1, 9, 86400}, {PZ_MONTH_WEEK_DAY, 6, 1, 4, 86400}},  // <-04>4<-03>,M9.1.6/24,M4.1.6/24
+    {PZ_STD_DST, -12600, -9000, {PZ_MONTH_WEEK_DAY, 0, 2, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 11, 7200}},  // NST3:30NDT,M3.2.0,M11.1.0
+    {PZ_STD_ONLY, 28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+08>-8
+    {PZ_STD_ONLY, 25200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+07>-7
+    {PZ_STD_ONLY, 36000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+10>-10
+    {PZ_STD_DST, 36000, 39600, {PZ_MONTH_WEEK_DAY, 0, 1, 10, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 4, 10800}},  // AEST-10AEDT,M10.1.0,M4.1.0/3
+    {PZ_STD_ONLY, 18000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+05>-5
+    {PZ_STD_DST, 43200, 46800, {PZ_MONTH_WEEK_DAY, 0, 5, 9, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 4, 10800}},  // NZST-12NZDT,M9.5.0,M4.1.0/3
+    {PZ_STD_ONLY, 10800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+03>-3
+    {PZ_STD_DST, 0, 7200, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 3600}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 10800}},  // <+00>0<+02>-2,M3.5.0/1,M10.5.0/3
+    {PZ_STD_ONLY, 43200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+12>-12
+    {PZ_STD_ONLY, 14400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+04>-4
+    {PZ_STD_DST, 7200, 10800, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 0}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 0}},  // EET-2EEST,M3.5.0/0,M10.5.0/0
+    {PZ_STD_ONLY, 21600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+06>-6
+    {PZ_STD_ONLY, 19800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // IST-5:30
+    {PZ_STD_ONLY, 32400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+09>-9
+    {PZ_STD_ONLY, 28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // CST-8
+    {PZ_STD_ONLY, 19800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+0530>-5:30
+    {PZ_STD_DST, 7200, 10800, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 10800}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 14400}},  // EET-2EEST,M3.5.0/3,M10.5.0/4
+    {PZ_STD_DST, 7200, 10800, {PZ_MONTH_WEEK_DAY, 4, 4, 3, 180000}, {PZ_MONTH_WEEK_DAY, 4, 4, 10, 180000}},  // EET-2EEST,M3.4.4/50,M10.4.4/50
+    {PZ_STD_ONLY, 28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // HKT-8
+    {PZ_STD_ONLY, 25200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // WIB-7
+    {PZ_STD_ONLY, 32400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // WIT-9
+    {PZ_STD_DST, 7200, 10800, {PZ_MONTH_WEEK_DAY, 4, 4, 3, 93600}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 7200}},  // IST-2IDT,M3.4.4/26,M10.5.0
+    {PZ_STD_ONLY, 16200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+0430>-4:30
+    {PZ_STD_ONLY, 18000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // PKT-5
+    {PZ_STD_ONLY, 20700, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+0545>-5:45
+    {PZ_STD_ONLY, 39600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+11>-11
+    {PZ_STD_ONLY, 28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // WITA-8
+    {PZ_STD_ONLY, 28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // PST-8
+    {PZ_STD_ONLY, 32400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // KST-9
+    {PZ_STD_ONLY, 23400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+0630>-6:30
+    {PZ_STD_ONLY, 12600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+0330>-3:30
+    {PZ_STD_ONLY, 32400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // JST-9
+    {PZ_STD_DST, -3600, 0, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 0}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 3600}},  // <-01>1<+00>,M3.5.0/0,M10.5.0/1
+    {PZ_STD_DST, 0, 3600, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 3600}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 7200}},  // WET0WEST,M3.5.0/1,M10.5.0
+    {PZ_STD_ONLY, -3600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-01>1
+    {PZ_STD_DST, 34200, 37800, {PZ_MONTH_WEEK_DAY, 0, 1, 10, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 4, 10800}},  // ACST-9:30ACDT,M10.1.0,M4.1.0/3
+    {PZ_STD_ONLY, 36000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // AEST-10
+    {PZ_STD_ONLY, 34200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // ACST-9:30
+    {PZ_STD_ONLY, 31500, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+0845>-8:45
+    {PZ_STD_DST, 37800, 39600, {PZ_MONTH_WEEK_DAY, 0, 1, 10, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 4, 7200}},  // <+1030>-10:30<+11>-11,M10.1.0,M4.1.0
+    {PZ_STD_ONLY, 28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // AWST-8
+    {PZ_STD_DST, -21600, -18000, {PZ_MONTH_WEEK_DAY, 6, 1, 9, 79200}, {PZ_MONTH_WEEK_DAY, 6, 1, 4, 79200}},  // <-06>6<-05>,M9.1.6/22,M4.1.6/22
+    {PZ_STD_DST, 0, 3600, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 3600}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 7200}},  // GMT0IST,M3.5.0/1,M10.5.0
+    {PZ_STD_ONLY, -36000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-10>10
+    {PZ_STD_ONLY, -39600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-11>11
+    {PZ_STD_ONLY, -43200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-12>12
+    {PZ_STD_ONLY, -21600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-06>6
+    {PZ_STD_ONLY, -25200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-07>7
+    {PZ_STD_ONLY, -28800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-08>8
+    {PZ_STD_ONLY, -32400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-09>9
+    {PZ_STD_ONLY, 3600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+01>-1
+    {PZ_STD_ONLY, 46800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+13>-13
+    {PZ_STD_ONLY, 50400, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+14>-14
+    {PZ_STD_ONLY, 7200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <+02>-2
+    {PZ_STD_ONLY, 0, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // UTC0
+    {PZ_STD_DST, 0, 3600, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 3600}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 7200}},  // GMT0BST,M3.5.0/1,M10.5.0
+    {PZ_STD_ONLY, 10800, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // MSK-3
+    {PZ_STD_ONLY, 0, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-00>0
+    {PZ_STD_ONLY, -36000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // HST10
+    {PZ_STD_DST, 3600, 7200, {PZ_MONTH_WEEK_DAY, 0, 5, 3, 7200}, {PZ_MONTH_WEEK_DAY, 0, 5, 10, 10800}},  // MET-1MEST,M3.5.0,M10.5.0/3
+    {PZ_STD_DST, 45900, 49500, {PZ_MONTH_WEEK_DAY, 0, 5, 9, 9900}, {PZ_MONTH_WEEK_DAY, 0, 1, 4, 13500}},  // <+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45
+    {PZ_STD_ONLY, 36000, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // ChST-10
+    {PZ_STD_ONLY, -34200, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // <-0930>9:30
+    {PZ_STD_ONLY, -39600, 0, {PZ_JULIAN, 0, 0, 0, 0}, {PZ_JULIAN, 0, 0, 0, 0}},  // SST11
+    {PZ_STD_DST, 39600, 43200, {PZ_MONTH_WEEK_DAY, 0, 1, 10, 7200}, {PZ_MONTH_WEEK_DAY, 0, 1, 4, 10800}},  // <+11>-11<+12>,M10.1.0,M4.1.0/3
+};
+
+const uint16_t TZ_ZONE_RULE[] = {
+    0, 0, 1, 2, 1, 1, 0, 3, 0, 0, 4, 3, 4, 5, 6, 7, 0, 0, 1, 1,
+    3, 6, 0, 4, 4, 8, 4, 1, 4, 4, 3, 3, 3, 0, 3, 4, 4, 3, 4, 8,
+    8, 1, 0, 1, 3, 3, 0, 0, 3, 0, 0, 9, 2, 4, 10, 11, 12, 12, 13, 13,
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 12, 13, 14, 10, 13, 15, 12, 13,
+    15, 12, 16, 17, 18, 13, 18, 16, 14, 16, 13, 13, 14, 19, 15, 18, 14, 13, 15, 13,
+    20, 16, 12, 0, 20, 20, 18, 21, 12, 15, 17, 15, 22, 20, 21, 13, 23, 24, 23, 21,
+    12, 12, 15, 17, 16, 23, 25, 20, 21, 19, 21, 21, 19, 21, 21, 21, 21, 15, 21, 14,
+    13, 11, 21, 21, 19, 12, 16, 17, 22, 21, 12, 13, 15, 16, 12, 12, 19, 20, 13, 19,
+    15, 11, 15, 26, 23, 15, 13, 21, 12, 21, 21, 21, 11, 27, 19, 19, 19, 24, 19, 14,
+    21, 13, 20, 21, 12, 17, 16, 12, 13, 14, 19, 13, 15, 19, 17, 13, 22, 13, 28, 12,
+    13, 24, 18, 11, 12, 29, 12, 12, 12, 12, 15, 15, 23, 21, 22, 21, 12, 20, 12, 20,
+    14, 11, 15, 30, 31, 32, 33, 34, 35, 13, 13, 35, 36, 37, 34, 7, 36, 34, 36, 38,
+    34, 34, 34, 34, 34, 36, 36, 39, 31, 31, 40, 41, 30, 42, 43, 30, 44, 44, 45, 41,
+    36, 41, 43, 39, 34, 46, 47, 44, 47, 31, 48, 31, 30, 36, 49, 50, 51, 52, 38, 53,
+    41, 54, 54, 43, 42, 31, 30, 30, 36, 44, 44, 55, 56, 57, 39, 46, 31, 31, 41, 34,
+    31, 49, 58, 36, 34, 34, 59, 36, 31, 55, 34, 58, 44, 30, 55, 44, 34, 39, 60, 51,
+    41, 41, 61, 31, 56, 30, 30, 41, 32, 31, 32, 43, 59, 34, 39, 62, 23, 63, 64, 63,
+    63, 7, 63, 0, 27, 0, 13, 33, 65, 66, 65, 33, 33, 67, 68, 33, 69, 66, 69, 33,
+    33, 67, 70, 66, 65, 33, 33, 33, 70, 65, 17, 27, 13, 16, 7, 19, 23, 14, 21, 15,
+    29, 20, 15, 20, 28, 71, 25, 46, 14, 21, 5, 72, 0, 0, 64, 73, 74, 75, 27, 13,
+    16, 17, 76, 77, 78, 79, 0, 80, 32, 55, 38, 81, 82, 83, 36, 39, 34, 41, 31, 30,
+    43, 0, 0, 84, 84, 84, 84, 7, 7, 39, 46, 85, 7, 7, 7, 7, 46, 7, 7, 46,
+    7, 72, 7, 85, 46, 85, 36, 85, 9, 46, 86, 46, 63, 7, 85, 7, 7, 7, 46, 36,
+    7, 86, 46, 7, 7, 7, 7, 46, 7, 39, 7, 7, 39, 86, 7, 46, 7, 46, 7, 46,
+    39, 46, 7, 7, 7, 46, 86, 7, 7, 46, 7, 87, 85, 85, 0, 0, 0, 0, 0, 88,
+    48, 0, 1, 41, 31, 59, 1, 34, 39, 34, 39, 1, 39, 60, 51, 14, 61, 38, 9, 89,
+    20, 18, 22, 20, 15, 35, 90, 18, 44, 22, 81, 35, 55, 90, 32, 71, 55, 81, 81, 38,
+    38, 76, 79, 55, 91, 88, 88, 81, 82, 55, 38, 38, 92, 93, 38, 74, 94, 55, 93, 43,
+    78, 55, 55, 32, 73, 91, 93, 73, 38, 81, 32, 38, 38, 32, 7, 63, 44, 58, 30, 36,
+    84, 11, 10, 20, 19, 21, 21, 88, 19, 21, 18, 22, 93, 84, 84, 86, 63, 84,
+};
+

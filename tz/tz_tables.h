@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "tz_posix.h"
+
 struct tz_zone_rec {
   uint32_t name_pos;   // position of the name in TZ_NAME_POOL
   uint32_t rule_pos;   // position of the POSIX TZ rule string in TZ_RULE_POOL
@@ -41,3 +43,9 @@ extern const char TZ_NAME_POOL[];
 extern const char TZ_RULE_POOL[];
 extern const char TZ_ABBR_POOL[];
 extern const char TZ_WIN_POOL[];
+
+// The rule strings read once, when the tables were generated: TZ_RULES[k] is
+// what pz_read makes of the k-th string of TZ_RULE_POOL, and TZ_ZONE_RULE[i]
+// the index of row i's rule, so the engine never reads a rule string itself.
+extern const tz_posix TZ_RULES[];
+extern const uint16_t TZ_ZONE_RULE[];

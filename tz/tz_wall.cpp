@@ -1,7 +1,12 @@
 // Wall-clock resolution: every instant at which a zone's clock shows a given
-// reading. Candidate offsets come from probes around the reading and from the
-// stored entries nearby; each is kept when the zone really has that offset at
-// the instant it implies. 0 results is a gap, 2 a repeat: the caller decides.
+// reading. 0 results is a gap, 2 a repeat: the caller decides.
+//
+// The instants that can show reading w lie within a day or so of w (no offset
+// reaches kSpan). When the zone changes at most once in [w - kSpan, w + kSpan]
+// and that change can be located exactly, the answer follows from the offsets
+// before and after it. Otherwise the general method probes around the reading
+// and tries every offset seen.
+#include <algorithm>
 #include <cstdlib>
 
 #include "tz.h"
@@ -9,48 +14,116 @@
 
 namespace {
 
-constexpr int kMaxOffsets = 16;
-constexpr int64_t kWindow = 259200;  // three days either side
-
-struct OffsetList {
-  int off[kMaxOffsets];
-  int n = 0;
-  void add(int o) {
-    for (int i = 0; i < n; ++i)
-      if (off[i] == o) return;
-    if (n < kMaxOffsets) off[n++] = o;
-  }
-};
+constexpr int64_t kSpan = 30 * 3600;
 
 int cand_cmp(const void *a, const void *b) {
   const int64_t x = static_cast<const tz_cand *>(a)->t, y = static_cast<const tz_cand *>(b)->t;
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-}  // namespace
-
-int tz_resolve_wall(const tz_zone *zone, int64_t w, tz_cand *out, int capacity) {
-  if (!zone || !out || capacity < 1 || w < TZ_INSTANT_MIN || w > TZ_INSTANT_MAX) return 0;
-  OffsetList list;
+// The general method: candidate offsets from probes around the reading and
+// from the stored entries nearby, each kept when the zone really has that
+// offset at the instant it implies.
+int resolve_by_probes(const tz_zone *zone, int64_t w, tz_cand *out, int capacity) {
+  constexpr int kMaxOffsets = 16;
+  constexpr int64_t kWindow = 259200;  // three days either side
+  int offsets[kMaxOffsets], n = 0;
+  auto add = [&](int o) {
+    if (n < kMaxOffsets && std::find(offsets, offsets + n, o) == offsets + n) offsets[n++] = o;
+  };
   static constexpr int64_t kProbes[] = {-kWindow, -86400, -3600, 0, 3600, 86400, kWindow};
-  for (int64_t d : kProbes) list.add(tz_offset(zone, w + d, nullptr, nullptr, 0));
-
+  for (int64_t d : kProbes) add(tz_offset(zone, w + d, nullptr, nullptr, 0));
   const tz_zone_rec &r = *zone->rec;
   const int64_t lo = w - TZ_EPOCH - kWindow, hi = w - TZ_EPOCH + kWindow;
   for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j) {
     if (TZ_TR_T[j] < lo) continue;
     if (TZ_TR_T[j] > hi) break;
-    list.add(TZ_TR_OFF[j]);
+    add(TZ_TR_OFF[j]);
   }
-
   int count = 0;
-  for (int i = 0; i < list.n; ++i) {
-    const int o = list.off[i];
+  for (int i = 0; i < n; ++i) {
+    const int o = offsets[i];
     const int64_t u = w - o;
     int dst = 0;
     if (tz_offset(zone, u, &dst, nullptr, 0) != o || count >= capacity) continue;
     out[count++] = {u, o, dst};
   }
   std::qsort(out, static_cast<size_t>(count), sizeof(tz_cand), cand_cmp);
+  return count;
+}
+
+// The stored entries in [from, to]: 0, 1 (its instant in *at), or 2 for more.
+int entries_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
+  const uint32_t *times = TZ_TR_T + r.tr_first, *end = times + r.tr_count;
+  const int64_t rel = from - TZ_EPOCH;
+  const uint32_t *first = rel <= 0 ? times : std::lower_bound(times, end, static_cast<uint64_t>(rel),
+                                                               [](uint32_t a, uint64_t b) { return a < b; });
+  int n = 0;
+  for (const uint32_t *p = first; p != end && TZ_EPOCH + *p <= to && n < 2; ++p, ++n) *at = TZ_EPOCH + *p;
+  return n;
+}
+
+// The changes a daylight-saving rule makes in [from, to]: 0, 1 (in *at), or
+// -1 when there may be more, or the window reaches where a neighbouring
+// year's changes could fall.
+int rule_changes_in(const tz_posix &rule, int64_t from, int64_t to, int64_t *at) {
+  const int S = rule.std_off, D = rule.dst_off;
+  int year = 0;
+  tz_civil_from_days((from + S) / 86400, &year, nullptr, nullptr);
+  // The year's own changes are the only ones between the latest its
+  // predecessor can make and the earliest its successor can.
+  const int64_t late = std::max(rule.start.time - S, rule.end.time - D);
+  const int64_t early = std::min(rule.start.time - S, rule.end.time - D);
+  if (tz_days_from_civil(year, 1, 1) * 86400 + late >= from ||
+      tz_days_from_civil(year + 1, 1, 1) * 86400 + early <= to)
+    return -1;
+  int n = 0;
+  for (const int64_t t : {rule_day(&rule.start, year) * 86400 + rule.start.time - S,
+                          rule_day(&rule.end, year) * 86400 + rule.end.time - D})
+    if (t >= from && t <= to) {
+      *at = t;
+      ++n;
+    }
+  return n < 2 ? n : -1;
+}
+
+// The zone's changes in [from, to] when they can be told exactly and number
+// at most one: 0, or 1 with its instant in *at; -1 otherwise.
+int change_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
+  if (r.tr_count == 0 || to < TZ_EPOCH) return 0;  // base values throughout
+  const int64_t last = TZ_EPOCH + TZ_TR_T[r.tr_first + r.tr_count - 1];
+  if (to <= last || !r.has_rule) {
+    const int n = entries_in(r, from, to, at);
+    return n < 2 ? n : -1;
+  }
+  if (from <= last) return -1;  // the last entry and the rule meet inside
+  const tz_posix &rule = TZ_RULES[TZ_ZONE_RULE[&r - TZ_ZONES]];
+  if (rule.kind != PZ_STD_DST) return 0;
+  return rule_changes_in(rule, from, to, at);
+}
+
+}  // namespace
+
+int tz_resolve_wall(const tz_zone *zone, int64_t w, tz_cand *out, int capacity) {
+  if (!zone || !out || capacity < 1 || w < TZ_INSTANT_MIN || w > TZ_INSTANT_MAX) return 0;
+  int64_t change = 0;
+  const int n = change_in(*zone->rec, w - kSpan, w + kSpan, &change);
+  if (n < 0) return resolve_by_probes(zone, w, out, capacity);
+  if (n == 0) {
+    int dst = 0;
+    const int o = tz_offset(zone, w, &dst, nullptr, 0);
+    if (o <= -kSpan || o >= kSpan) return resolve_by_probes(zone, w, out, capacity);
+    out[0] = {w - o, o, dst};
+    return 1;
+  }
+  // One change at instant `change`: the offset before it and the one from it on.
+  int dst_before = 0, dst_after = 0;
+  const int before = tz_offset(zone, change - 1, &dst_before, nullptr, 0);
+  const int after = tz_offset(zone, change, &dst_after, nullptr, 0);
+  if (std::max(std::abs(before), std::abs(after)) >= kSpan) return resolve_by_probes(zone, w, out, capacity);
+  int count = 0;
+  if (w - before < change) out[count++] = {w - before, before, dst_before};
+  if (w - after >= change && count < capacity)
+    out[count++] = {w - after, after, dst_after};
   return count;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../tz/tz_posix.h"
+
 namespace tzgen {
 
 // One local-time type of a TZif file.
@@ -53,6 +55,8 @@ struct Tables {
   std::vector<uint8_t> tr_dst;
   std::vector<uint16_t> tr_abbr;
   std::string name_pool, rule_pool, abbr_pool, win_pool;
+  std::vector<tz_posix> rules;      // each rule string read, in pool order
+  std::vector<uint16_t> zone_rule;  // per row: its index in rules
 };
 
 // Parses one TZif file (version 2 or later). Returns false with a message.

@@ -68,6 +68,42 @@ void emit_windows(std::string &out, const Tables &t) {
   out += "};\n\n";
 }
 
+const char *rule_kind_name(tz_rule_kind k) {
+  switch (k) {
+    case PZ_JULIAN: return "PZ_JULIAN";
+    case PZ_DAY_OF_YEAR: return "PZ_DAY_OF_YEAR";
+    case PZ_MONTH_WEEK_DAY: return "PZ_MONTH_WEEK_DAY";
+  }
+  return "PZ_JULIAN";
+}
+
+const char *posix_kind_name(tz_posix_kind k) {
+  switch (k) {
+    case PZ_UNUSABLE: return "PZ_UNUSABLE";
+    case PZ_STD_ONLY: return "PZ_STD_ONLY";
+    case PZ_STD_DST: return "PZ_STD_DST";
+  }
+  return "PZ_UNUSABLE";
+}
+
+std::string rule_text(const tz_rule &r) {
+  return std::string("{") + rule_kind_name(r.kind) + ", " + std::to_string(r.day) + ", " + std::to_string(r.week) +
+         ", " + std::to_string(r.month) + ", " + std::to_string(r.time) + "}";
+}
+
+void emit_rules(std::string &out, const Tables &t) {
+  out += "const tz_posix TZ_RULES[] = {\n"
+         "    // kind, std_off, dst_off, start {kind, day, week, month, time}, end\n";
+  size_t pos = 0;
+  for (const tz_posix &p : t.rules) {
+    out += std::string("    {") + posix_kind_name(p.kind) + ", " + std::to_string(p.std_off) + ", " +
+           std::to_string(p.dst_off) + ", " + rule_text(p.start) + ", " + rule_text(p.end) + "},  // " +
+           (t.rule_pool.c_str() + pos) + "\n";
+    pos = t.rule_pool.find('\0', pos) + 1;
+  }
+  out += "};\n\n";
+}
+
 }  // namespace
 
 std::string emit_tables(const Tables &t, const std::string &release, const std::string &command) {
@@ -90,6 +126,8 @@ std::string emit_tables(const Tables &t, const std::string &release, const std::
   emit_pool(out, "TZ_RULE_POOL", t.rule_pool);
   emit_pool(out, "TZ_ABBR_POOL", t.abbr_pool);
   emit_pool(out, "TZ_WIN_POOL", t.win_pool);
+  emit_rules(out, t);
+  emit_numbers(out, "uint16_t", "TZ_ZONE_RULE", t.zone_rule, 20);
   return out;
 }
 

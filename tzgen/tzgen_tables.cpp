@@ -160,6 +160,7 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
                   std::string &error) {
   out = Tables{};
   std::map<std::string, uint32_t> rules, abbrs, names;
+  std::map<uint32_t, size_t> rule_index;  // rule_pos -> index in out.rules
   for (size_t i = 0; i < zones.size(); ++i) {
     const ZoneFile &z = zones[i];
     if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), z.name.c_str()) >= 0)
@@ -175,6 +176,11 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     Tables::Row row{};
     row.name_pos = intern(out.name_pool, names, z.name);
     row.rule_pos = intern(out.rule_pool, rules, z.rule);
+    // Each distinct rule string is read here, once, in pool order.
+    auto [read, is_new] = rule_index.try_emplace(row.rule_pos, out.rules.size());
+    if (is_new) out.rules.push_back(rule);
+    if (read->second > 65535) return error = "more than 65536 distinct rule strings", false;
+    out.zone_rule.push_back(static_cast<uint16_t>(read->second));
     row.has_rule = z.rule.empty() ? 0 : 1;
     row.tr_first = static_cast<uint32_t>(out.tr_t.size());
     LocalType base = z.initial;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Instructions per MCP tools/call under callgrind, for this build and another
+# (repeatable where wall time on a shared machine is not): 2,000 pipelined
+# calls of each tool, minus a run of one call to take out the start-up.
+#   bench/mcp_instructions.sh OURS BASELINE
+set -euo pipefail
+ours=$1 baseline=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+calls=(
+  'get_current_time {"name":"get_current_time","arguments":{"timezone":"Europe/Berlin"}}'
+  'convert_time {"name":"convert_time","arguments":{"time":"09:00","source_timezone":"America/New_York","target_timezone":"Asia/Kolkata"}}'
+  'get_time_ago {"name":"get_time_ago","arguments":{"timezone":"Asia/Tokyo","days_ago":1,"hours_ago":2}}'
+)
+instructions() {  # EXE INPUT
+  TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z valgrind --tool=callgrind --callgrind-out-file="$work/cg" \
+    "$1" --mcp < "$2" > /dev/null 2> /dev/null
+  callgrind_annotate "$work/cg" | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
+}
+printf '%-18s %14s %14s %8s\n' tool "ours/call" "baseline/call" ratio
+for entry in "${calls[@]}"; do
+  name=${entry%% *} params=${entry#* }
+  for i in $(seq 2000); do echo "{\"jsonrpc\":\"2.0\",\"id\":$i,\"method\":\"tools/call\",\"params\":$params}"; done > "$work/many"
+  head -1 "$work/many" > "$work/one"
+  per() { echo $(( ($(instructions "$1" "$work/many") - $(instructions "$1" "$work/one")) / 1999 )); }
+  a=$(per "$ours") b=$(per "$baseline")
+  awk -v n="$name" -v a="$a" -v b="$b" 'BEGIN { printf "%-18s %14d %14d %8.2f\n", n, a, b, b / a }'
+done
