@@ -17,7 +17,7 @@ build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
 packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
 if [ "$profile" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev wrk valgrind nodejs npm
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev libcctz-dev wrk valgrind nodejs npm
             g++-mingw-w64-x86-64-posix wine64 clang-14 libclang-rt-14-dev gnuplot-nox)
 fi
 
