@@ -2,6 +2,7 @@
 // is answered (or dropped) and the reply flushed before the next input byte
 // is waited for, since an MCP host sends one request and waits. Malformed
 // input never ends the server.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -133,28 +134,52 @@ bool mcp_handle_line(const char *line, size_t len, buf_t *reply) {
   return true;
 }
 
-int mcp_serve(FILE *in, FILE *out) {
-  char *line = static_cast<char *>(std::malloc(MCP_LINE_MAX));
-  if (!line) return 1;
-  for (;;) {
-    size_t len = 0;
-    bool any = false;  // a byte of this line was read
-    int c;
-    while ((c = stdio_getc(in)) != EOF && c != '\n') {
-      any = true;
-      if (len < MCP_LINE_MAX - 1) line[len++] = static_cast<char>(c);
-    }
-    if (c == EOF && !any) break;
-    if (len == 0) continue;  // an empty line gets no reply
-    line[len] = '\0';
-    buf_owner reply;
-    if (mcp_handle_line(line, len, &reply)) {
-      buf_putc(&reply, '\n');
-      std::fwrite(buf_str(&reply), 1, reply.len, out);
-      std::fflush(out);
-    }
-    if (c == EOF) break;
+namespace {
+
+// Answers one complete line (an empty one gets no reply) and flushes.
+void serve_line(char *line, size_t len, FILE *out) {
+  if (len == 0) return;
+  line[len] = '\0';
+  buf_owner reply;
+  if (mcp_handle_line(line, len, &reply)) {
+    buf_putc(&reply, '\n');
+    std::fwrite(buf_str(&reply), 1, reply.len, out);
+    std::fflush(out);
   }
+}
+
+}  // namespace
+
+int mcp_serve(FILE *in, FILE *out) {
+  // Input comes in whatever pieces the pipe holds; every complete line in a
+  // piece is answered before the next read, which waits only when no whole
+  // line is left. A line keeps its first MCP_LINE_MAX - 1 bytes.
+  constexpr size_t kPiece = 65536;
+  char *line = static_cast<char *>(std::malloc(MCP_LINE_MAX));
+  char *piece = static_cast<char *>(std::malloc(kPiece));
+  if (!line || !piece) {
+    std::free(line);
+    std::free(piece);
+    return 1;
+  }
+  size_t len = 0;
+  for (size_t got; (got = stdio_read_some(in, piece, kPiece)) > 0;) {
+    for (size_t at = 0; at < got;) {
+      const auto *nl = static_cast<const char *>(std::memchr(piece + at, '\n', got - at));
+      const size_t run = nl ? static_cast<size_t>(nl - (piece + at)) : got - at;
+      const size_t keep = std::min(run, MCP_LINE_MAX - 1 - len);
+      std::memcpy(line + len, piece + at, keep);
+      len += keep;
+      at += run;
+      if (nl) {
+        serve_line(line, len, out);
+        len = 0;
+        ++at;
+      }
+    }
+  }
+  serve_line(line, len, out);  // a last line without its line feed
+  std::free(piece);
   std::free(line);
   return 0;
 }

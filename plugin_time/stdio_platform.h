@@ -1,5 +1,5 @@
-// The stdio seam: binary standard streams and the fastest byte-at-a-time read
-// the platform has. The rest of the front end is platform-free.
+// The stdio seam: binary standard streams and a read of whatever input is
+// there. The rest of the front end is platform-free.
 #pragma once
 
 #include <cstdio>
@@ -8,11 +8,7 @@
 // translation, no end-of-file byte). Nothing to do where there is no text mode.
 void kd_plugin_binary_stdio();
 
-// One byte of f, or EOF, without taking the stream lock per byte.
-inline int stdio_getc(FILE *f) {
-#ifdef _WIN32
-  return _fgetc_nolock(f);
-#else
-  return getc_unlocked(f);
-#endif
-}
+// Up to n bytes of f's descriptor, as many as are there (waiting only when
+// none are); 0 at the end of input or on an error. Reads past f's own buffer,
+// so a stream is read either this way or through stdio, never both.
+size_t stdio_read_some(FILE *f, char *buf, size_t n);

@@ -2,6 +2,7 @@
 // hand-assembled JSON text (envelopes, JSON-RPC replies, CGI answers) is
 // built. Growth doubles from 256 bytes; an append that cannot get memory is
 // dropped whole and the text held stays terminated.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,24 +84,25 @@ namespace {
 // Bytes that go out as they are: printable ASCII other than '"' and '\\'.
 bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-// Whether all eight bytes of w are plain, tested on the word at once: no
-// byte below 0x20, none with the high bit, none equal to '"' or '\\'.
-bool plain_word(uint64_t w) {
+// The high bit of each byte of w that is not plain. Each test has the form
+// (x - kOnes * n) & ~x, which flags the bytes of x below n; a borrow can only
+// add false flags above a true one, so the lowest flag is always exact.
+uint64_t special_bytes(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  // (x - kOnes * n) & ~x has a byte's high bit set where that byte of x is
-  // below n (a byte under 0x80 is never missed; a borrow may only add
-  // false alarms above a true one, which the byte loop then sorts out).
   const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
   const uint64_t control = (w - kOnes * 0x20) & ~w;
   const uint64_t is_quote = (quote - kOnes) & ~quote, is_backslash = (backslash - kOnes) & ~backslash;
-  return ((control | is_quote | is_backslash | w) & kHigh) == 0;
+  return (control | is_quote | is_backslash | w) & kHigh;
 }
 
-// The end of the run of plain bytes that starts at s[i].
+// The end of the run of plain bytes that starts at s[i]: eight bytes at a
+// time where the first flagged byte of a word is found by its bit position.
 size_t plain_run(const char *s, size_t len, size_t i) {
-  for (uint64_t w; i + 8 <= len; i += 8) {
-    std::memcpy(&w, s + i, 8);
-    if (!plain_word(w)) break;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (uint64_t w; i + 8 <= len; i += 8) {
+      std::memcpy(&w, s + i, 8);
+      if (const uint64_t special = special_bytes(w)) return i + static_cast<size_t>(std::countr_zero(special)) / 8;
+    }
   }
   while (i < len && plain(static_cast<unsigned char>(s[i]))) ++i;
   return i;
@@ -166,15 +168,33 @@ void json_strn(buf_t *b, const char *s, size_t len) {
   char *out = b->data + b->len;
   *out++ = '"';
   for (size_t i = 0; i < len;) {
-    const size_t run = plain_run(s, len, i);
-    std::memcpy(out, s + i, run - i);
-    out += run - i;
-    i = run;
-    if (i < len) {
-      size_t written = 0;
-      i += escape_one(s, len, i, out, &written);
-      out += written;
+    if (std::endian::native == std::endian::little && i + 8 <= len) {
+      // Eight bytes copied at once; only the plain ones before the first
+      // special byte count. At least as many output bytes remain to be
+      // written as input bytes remain, so the copy stays inside the room.
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      std::memcpy(out, &w, 8);
+      const uint64_t special = special_bytes(w);
+      const size_t plain_bytes = special ? static_cast<size_t>(std::countr_zero(special)) / 8 : 8;
+      out += plain_bytes;
+      i += plain_bytes;
+      if (plain_bytes == 8) continue;
+    } else if (plain(static_cast<unsigned char>(s[i]))) {
+      *out++ = s[i++];
+      continue;
     }
+    const char c = s[i];
+    if (c == '"' || c == '\\') {  // the common escapes, written here
+      out[0] = '\\';
+      out[1] = c;
+      out += 2;
+      ++i;
+      continue;
+    }
+    size_t written = 0;
+    i += escape_one(s, len, i, out, &written);
+    out += written;
   }
   *out++ = '"';
   b->len = static_cast<size_t>(out - b->data);
