@@ -18,9 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "best_of.h"
 #include "tz.h"
 
 namespace {
+
+// Best of five passes.
+template <typename F>
+double timed(const std::vector<int64_t> &ts, F &&call) {
+  return ns_per_call(ts, call, 5);
+}
 
 int64_t at(int y) { return tz_days_from_civil(y, 1, 1) * 86400; }
 
@@ -32,19 +39,6 @@ std::vector<int64_t> band(int from_year, int to_year) {
   return v;
 }
 
-template <typename F>
-double ns_per_call(const std::vector<int64_t> &ts, F &&call) {
-  long sink = 0;
-  double best = 1e30;
-  for (int round = 0; round < 5; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t t : ts) sink += call(t);
-    const auto end = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(ts.size()));
-  }
-  if (sink == 42) std::puts("");
-  return best;
-}
 
 struct Peers {
   const tz_zone *ours;
@@ -58,20 +52,20 @@ const char *const kLibNames[kLibs] = {"ours", "abseil", "cctz", "ICU"};
 
 std::vector<double> offset_costs(Peers &p, const std::vector<int64_t> &ts) {
   return {
-      ns_per_call(ts, [&](int64_t t) {
+      timed(ts, [&](int64_t t) {
         int dst;
         char abbr[24];
         return tz_offset(p.ours, t, &dst, abbr, sizeof abbr);
       }),
-      ns_per_call(ts, [&](int64_t t) {
+      timed(ts, [&](int64_t t) {
         const auto info = p.absl_zone.At(absl::FromUnixSeconds(t));
         return info.offset + static_cast<int>(info.zone_abbr[0]);
       }),
-      ns_per_call(ts, [&](int64_t t) {
+      timed(ts, [&](int64_t t) {
         const auto info = p.cctz_zone.lookup(std::chrono::system_clock::from_time_t(static_cast<time_t>(t)));
         return info.offset + static_cast<int>(info.abbr[0]);
       }),
-      ns_per_call(ts, [&](int64_t t) {
+      timed(ts, [&](int64_t t) {
         int32_t raw, dst;
         UErrorCode status = U_ZERO_ERROR;
         p.icu_zone->getOffset(static_cast<UDate>(t) * 1000.0, false, raw, dst, status);
@@ -108,16 +102,16 @@ void report_wall(const std::vector<int64_t> &ts, std::vector<Peers> &zones, cons
   // Readings on whole minutes, each asked of every zone in turn.
   std::vector<double> totals(3, 0);
   for (Peers &p : zones) {
-    totals[0] += ns_per_call(ts, [&](int64_t w) {
+    totals[0] += timed(ts, [&](int64_t w) {
       tz_cand out[4];
       return tz_resolve_wall(p.ours, w / 60 * 60, out, 4);
     });
-    totals[1] += ns_per_call(ts, [&](int64_t w) {
+    totals[1] += timed(ts, [&](int64_t w) {
       const absl::CivilSecond cs = absl::CivilSecond(1970, 1, 1) + w / 60 * 60;
       const auto info = p.absl_zone.At(cs);
       return static_cast<int>(info.kind) + static_cast<int>(absl::ToUnixSeconds(info.pre) & 1);
     });
-    totals[2] += ns_per_call(ts, [&](int64_t w) {
+    totals[2] += timed(ts, [&](int64_t w) {
       const cctz::civil_second cs = cctz::civil_second(1970, 1, 1) + w / 60 * 60;
       const auto info = p.cctz_zone.lookup(cs);
       return static_cast<int>(info.kind) + static_cast<int>(info.pre.time_since_epoch().count() & 1);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "best_of.h"
 #include "tz.h"
 
 #ifdef HAVE_ICU
@@ -20,6 +21,12 @@
 #endif
 
 namespace {
+
+// Best of three passes.
+template <typename F>
+double timed(const std::vector<int64_t> &ts, F &&call) {
+  return ns_per_call(ts, call, 3);
+}
 
 int64_t at(int y) { return tz_days_from_civil(y, 1, 1) * 86400; }
 
@@ -35,19 +42,6 @@ std::vector<int64_t> instants() {
   return v;
 }
 
-template <typename F>
-double ns_per_call(const std::vector<int64_t> &ts, F &&call) {
-  long sink = 0;
-  double best = 1e30;
-  for (int round = 0; round < 3; ++round) {  // best of three against noise
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t t : ts) sink += call(t);
-    const auto end = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(ts.size()));
-  }
-  if (sink == 42) std::puts("");
-  return best;
-}
 
 }  // namespace
 
@@ -57,7 +51,7 @@ int main() {
   for (int i = 0; i < tz_count(); ++i) {
     const char *name = tz_name_at(i);
     const tz_zone *zone = tz_find(name);
-    const double ours = ns_per_call(ts, [&](int64_t t) {
+    const double ours = timed(ts, [&](int64_t t) {
       int dst;
       char abbr[24];
       return tz_offset(zone, t, &dst, abbr, sizeof abbr);
@@ -65,7 +59,7 @@ int main() {
     double icu = 0, absl_ns = 0;
 #ifdef HAVE_ICU
     std::unique_ptr<icu::TimeZone> iz(icu::TimeZone::createTimeZone(name));
-    icu = ns_per_call(ts, [&](int64_t t) {
+    icu = timed(ts, [&](int64_t t) {
       int32_t raw, dst;
       UErrorCode status = U_ZERO_ERROR;
       iz->getOffset(static_cast<UDate>(t) * 1000.0, false, raw, dst, status);
@@ -75,11 +69,11 @@ int main() {
 #ifdef HAVE_ABSL
     absl::TimeZone az;
     if (absl::LoadTimeZone(name, &az))
-      absl_ns = ns_per_call(ts, [&](int64_t t) { return az.At(absl::FromUnixSeconds(t)).offset; });
+      absl_ns = timed(ts, [&](int64_t t) { return az.At(absl::FromUnixSeconds(t)).offset; });
 #endif
     setenv("TZ", name, 1);
     tzset();
-    const double libc = ns_per_call(ts, [](int64_t t) {
+    const double libc = timed(ts, [](int64_t t) {
       const time_t tt = static_cast<time_t>(t);
       struct tm tm;
       localtime_r(&tt, &tm);
