@@ -11,6 +11,7 @@ main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 out=${1:-$main/asan}
 tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUGIN_TIME_SANITIZE=ON \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR="$([ "${PLUGIN_TIME_WERROR:-0}" = 1 ] && echo ON || echo OFF)" \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_BENCH=OFF >/dev/null
 cmake --build "$out" -j"$(nproc)" --target plugin_time unit_tests e2e_tests conformance_tests >/dev/null
 [ -f "$main/tz-tree.path" ] && cp "$main/tz-tree.path" "$out/tz-tree.path"
