@@ -92,8 +92,6 @@ int int_arg(yyjson_val *args, const char *name, int max, tool_out *o);
 // A zone argument (absent or null: the local zone); null after recording an error.
 const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_KEY_SIZE],
                         tool_out *o);
-// Runs the named tool: 0 when one ran, -1 for a null or unknown name (record untouched).
-int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 
 // Owning forms of the two records (each is the record itself, so &owner is
 // what the C-style functions take): released on every path out of a scope.
@@ -114,7 +112,6 @@ void tool_get_current_time(yyjson_val *args, tool_out *o);
 void tool_get_time_ago(yyjson_val *args, tool_out *o);
 void tool_convert_time(yyjson_val *args, tool_out *o);
 
-// --- Catalogue and envelopes -------------------------------------------------
 // --- The tool table ------------------------------------------------------------
 // Each tool once: the dispatcher, the catalogue and the CGI face all read it.
 constexpr int TOOL_COUNT = 3;
@@ -142,7 +139,10 @@ extern const tool_def TOOLS[TOOL_COUNT];
 extern const char *const TOOL_NAMES[TOOL_COUNT];
 // The tool a CGI action names; null for none.
 const tool_def *tool_for_action(const char *action, size_t len);
+// Runs the named tool: 0 when one ran, -1 for a null or unknown name (record untouched).
+int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 
+// --- Catalogue and envelopes -------------------------------------------------
 // The tools/list array as compact JSON text; null when it cannot be built.
 char *tools_list_json();
 // The MCP tool result / the CGI {"ok":...} answer of a finished record; null

@@ -8,9 +8,12 @@
 
 #include "tz.h"
 #include "tz_posix.h"
+#include "tz_rule_year.h"
 #include "tz_tables.h"
 
 namespace {
+
+using namespace tz_rule_year;
 
 struct Answer {
   int off;
@@ -32,58 +35,6 @@ const char *abbr_like(const tz_zone_rec &r, int dst) {
   return TZ_ABBR_POOL + r.base_abbr;
 }
 
-// A year as the rules need it: its first day, whether it is a leap year,
-// and the weekday of its first day.
-struct Year {
-  int year;
-  int64_t jan1;
-  bool leap;
-  int jan1_weekday;
-};
-
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-Year year_of(int y) {
-  const int64_t jan1 = tz_days_from_civil(y, 1, 1);
-  return {y, jan1, is_leap(y), tz_weekday(jan1)};
-}
-
-// The year holding day number `days`, found from an estimate and the exact
-// first days of the years: cheaper than a full civil-date conversion.
-Year year_holding(int64_t days) {
-  Year y = year_of(static_cast<int>(1970 + days * 400 / 146097));  // off by one at most, near a new year
-  while (days < y.jan1) y = year_of(y.year - 1);
-  while (days >= y.jan1 + (y.leap ? 366 : 365)) y = year_of(y.year + 1);
-  return y;
-}
-
-Year year_before(const Year &y) {
-  const bool leap = is_leap(y.year - 1);
-  return {y.year - 1, y.jan1 - (leap ? 366 : 365), leap, (y.jan1_weekday + (leap ? 5 : 6)) % 7};
-}
-
-// rule_day for a year already taken apart: month starts from a table and the
-// weekday from the year's first, so no calendar conversion per change.
-int64_t rule_day_in(const tz_rule &r, const Year &y) {
-  if (r.kind == PZ_DAY_OF_YEAR) return y.jan1 + r.day;
-  if (r.kind == PZ_JULIAN) return y.jan1 + r.day - 1 + (y.leap && r.day >= 60 ? 1 : 0);  // Feb 29 never counted
-  static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int m = r.month - 1, leap_day = y.leap && m >= 2 ? 1 : 0;
-  const int64_t first = y.jan1 + kBefore[m] + leap_day;
-  const int first_weekday = (y.jan1_weekday + kBefore[m] + leap_day) % 7;
-  const int64_t next_month = first + kLength[m] + (y.leap && m == 1 ? 1 : 0);
-  int64_t day = first + (r.day - first_weekday + 7) % 7 + 7 * (r.week - 1);
-  while (day >= next_month) day -= 7;  // week 5 means "the last"
-  return day;
-}
-
-// The instant of a rule's change in a year: its day and local time, counted
-// in the offset in force before it.
-int64_t change_at(const tz_rule &rule, const Year &y, int offset_before) {
-  return rule_day_in(rule, y) * 86400 + rule.time - offset_before;
-}
-
 // Daylight time or not at t by the general method: the starts and ends of
 // the years around t, stably sorted, the latest at or before t deciding. When
 // two fall on the same instant the later-formed one wins, which keeps
@@ -95,8 +46,8 @@ int dst_by_sorting(const tz_posix &rule, const Year &year, int64_t t) {
   } c[6];
   int n = 0;
   for (const Year &y : {year_before(year), year, year_of(year.year + 1)}) {
-    c[n++] = {change_at(rule.start, y, rule.std_off), 1};
-    c[n++] = {change_at(rule.end, y, rule.dst_off), 0};
+    c[n++] = {start_at(rule, y), 1};
+    c[n++] = {end_at(rule, y), 0};
   }
   for (int i = 1; i < n; ++i)
     for (int j = i; j > 0 && c[j - 1].t > c[j].t; --j) std::swap(c[j - 1], c[j]);
@@ -110,20 +61,13 @@ int dst_by_sorting(const tz_posix &rule, const Year &year, int64_t t) {
 // sort. It answers only when no change of a neighbouring year can fall
 // between those changes and t; otherwise (-1) the general method decides.
 int dst_by_year(const tz_posix &rule, const Year &year, int64_t t) {
-  const int S = rule.std_off, D = rule.dst_off;
-  const int64_t start = change_at(rule.start, year, S), end = change_at(rule.end, year, D);
-  const int64_t lo = start < end ? start : end, hi = start < end ? end : start;
-  // A rule's change lies on a day of its own year, so the year before ends
-  // its changes by jan1 plus the later time, the year after starts its own at
-  // its jan1 plus the earlier one.
-  const int64_t next_jan1 = year.jan1 + (year.leap ? 366 : 365);
-  const int64_t late = std::max(rule.start.time - S, rule.end.time - D);
-  const int64_t early = std::min(rule.start.time - S, rule.end.time - D);
-  if (year.jan1 * 86400 + late >= lo || next_jan1 * 86400 + early <= std::max(hi, t)) return -1;
+  const int64_t start = start_at(rule, year), end = end_at(rule, year);
+  const int64_t lo = std::min(start, end), hi = std::max(start, end);
+  if (!only_own_changes(rule, year, lo, std::max(hi, t))) return -1;
   if (t >= hi) return start > end ? 1 : 0;  // equal: the end, formed later, wins
   if (t >= lo) return start < end ? 1 : 0;
   const Year before = year_before(year);
-  const int64_t prev_start = change_at(rule.start, before, S), prev_end = change_at(rule.end, before, D);
+  const int64_t prev_start = start_at(rule, before), prev_end = end_at(rule, before);
   if (std::max(prev_start, prev_end) > t) return -1;
   return prev_start > prev_end ? 1 : 0;
 }

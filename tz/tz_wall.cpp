@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "tz.h"
+#include "tz_rule_year.h"
 #include "tz_tables.h"
 
 namespace {
@@ -67,19 +68,11 @@ int entries_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
 // -1 when there may be more, or the window reaches where a neighbouring
 // year's changes could fall.
 int rule_changes_in(const tz_posix &rule, int64_t from, int64_t to, int64_t *at) {
-  const int S = rule.std_off, D = rule.dst_off;
-  int year = 0;
-  tz_civil_from_days((from + S) / 86400, &year, nullptr, nullptr);
-  // The year's own changes are the only ones between the latest its
-  // predecessor can make and the earliest its successor can.
-  const int64_t late = std::max(rule.start.time - S, rule.end.time - D);
-  const int64_t early = std::min(rule.start.time - S, rule.end.time - D);
-  if (tz_days_from_civil(year, 1, 1) * 86400 + late >= from ||
-      tz_days_from_civil(year + 1, 1, 1) * 86400 + early <= to)
-    return -1;
+  using namespace tz_rule_year;
+  const Year year = year_holding((from + rule.std_off) / 86400);
+  if (!only_own_changes(rule, year, from, to)) return -1;
   int n = 0;
-  for (const int64_t t : {rule_day(&rule.start, year) * 86400 + rule.start.time - S,
-                          rule_day(&rule.end, year) * 86400 + rule.end.time - D})
+  for (const int64_t t : {start_at(rule, year), end_at(rule, year)})
     if (t >= from && t <= to) {
       *at = t;
       ++n;

@@ -1,0 +1,81 @@
+// A daylight-saving rule's changes in one year, for the offset lookup and the
+// wall-clock resolution alike. The year is taken apart once (first day, leap,
+// weekday of its first day), so a change costs no calendar conversion.
+// Inline: both callers are hot paths.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tz.h"
+#include "tz_posix.h"
+
+namespace tz_rule_year {
+
+struct Year {
+  int year;
+  int64_t jan1;  // day number of January 1
+  bool leap;
+  int jan1_weekday;
+};
+
+inline bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+inline Year year_of(int y) {
+  const int64_t jan1 = tz_days_from_civil(y, 1, 1);
+  return {y, jan1, is_leap(y), tz_weekday(jan1)};
+}
+
+inline int64_t next_jan1(const Year &y) { return y.jan1 + (y.leap ? 366 : 365); }
+
+// The year holding day number `days`, found from an estimate and the exact
+// first days of the years: cheaper than a full civil-date conversion.
+inline Year year_holding(int64_t days) {
+  Year y = year_of(static_cast<int>(1970 + days * 400 / 146097));  // off by one at most, near a new year
+  while (days < y.jan1) y = year_of(y.year - 1);
+  while (days >= next_jan1(y)) y = year_of(y.year + 1);
+  return y;
+}
+
+inline Year year_before(const Year &y) {
+  const bool leap = is_leap(y.year - 1);
+  return {y.year - 1, y.jan1 - (leap ? 366 : 365), leap, (y.jan1_weekday + (leap ? 5 : 6)) % 7};
+}
+
+// rule_day for a year already taken apart: month starts from a table and the
+// weekday from the year's first.
+inline int64_t rule_day_in(const tz_rule &r, const Year &y) {
+  if (r.kind == PZ_DAY_OF_YEAR) return y.jan1 + r.day;
+  if (r.kind == PZ_JULIAN) return y.jan1 + r.day - 1 + (y.leap && r.day >= 60 ? 1 : 0);  // Feb 29 never counted
+  static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int m = r.month - 1, leap_day = y.leap && m >= 2 ? 1 : 0;
+  const int64_t first = y.jan1 + kBefore[m] + leap_day;
+  const int first_weekday = (y.jan1_weekday + kBefore[m] + leap_day) % 7;
+  const int64_t next_month = first + kLength[m] + (y.leap && m == 1 ? 1 : 0);
+  int64_t day = first + (r.day - first_weekday + 7) % 7 + 7 * (r.week - 1);
+  while (day >= next_month) day -= 7;  // week 5 means "the last"
+  return day;
+}
+
+// The instant of a rule's change in a year: its day and local time, counted
+// in the offset in force before it.
+inline int64_t change_at(const tz_rule &rule, const Year &y, int offset_before) {
+  return rule_day_in(rule, y) * 86400 + rule.time - offset_before;
+}
+
+// The year's start and end of daylight time.
+inline int64_t start_at(const tz_posix &rule, const Year &y) { return change_at(rule.start, y, rule.std_off); }
+inline int64_t end_at(const tz_posix &rule, const Year &y) { return change_at(rule.end, y, rule.dst_off); }
+
+// True when no change of the years before and after y can fall in [from, to]:
+// a change lies on a day of its own year, so the year before makes its last
+// by y's January 1 plus the later change time, and the year after its first
+// from its own January 1 plus the earlier one.
+inline bool only_own_changes(const tz_posix &rule, const Year &y, int64_t from, int64_t to) {
+  const int64_t late = std::max(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
+  const int64_t early = std::min(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
+  return y.jan1 * 86400 + late < from && next_jan1(y) * 86400 + early > to;
+}
+
+}  // namespace tz_rule_year
