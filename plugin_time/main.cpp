@@ -1,8 +1,12 @@
 // Entry point. The start-up hook runs before main so that nothing is read or
-// written through a text-mode stream.
+// written through a text-mode stream, and no write to a closed pipe can end
+// the process.
 #include "plugin_time.h"
 #include "stdio_platform.h"
 
-__attribute__((constructor)) static void binary_stdio_hook() { kd_plugin_binary_stdio(); }
+__attribute__((constructor)) static void stdio_hook() {
+  kd_plugin_binary_stdio();
+  stdio_ignore_broken_pipe();
+}
 
 int main(int argc, char **argv) { return plugin_main(argc, argv); }

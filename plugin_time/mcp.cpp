@@ -66,7 +66,13 @@ void tools_call(buf_t *reply, yyjson_val *id, yyjson_val *msg) {
     send_error(reply, id, -32602, "tools/call needs params.name");
     return;
   }
+  // Arguments that are there but not an object would otherwise run the tool
+  // with its defaults and report a success nobody asked for; null means none.
   yyjson_val *args = json_member(params, "arguments");
+  if (args && !yyjson_is_obj(args) && !yyjson_is_null(args)) {
+    send_error(reply, id, -32602, "Invalid params: arguments must be an object");
+    return;
+  }
   if (!yyjson_is_obj(args)) args = nullptr;
   tool_record record;
   const std::string_view tool = str_of(name);

@@ -10,12 +10,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #endif
 
 void kd_plugin_binary_stdio() {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
+void stdio_ignore_broken_pipe() {
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

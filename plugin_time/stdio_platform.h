@@ -8,6 +8,12 @@
 // translation, no end-of-file byte). Nothing to do where there is no text mode.
 void kd_plugin_binary_stdio();
 
+// Makes a write to a pipe whose reader has gone (an MCP host that quit, a web
+// server that dropped the request) fail like any other write error, which the
+// front ends ignore, instead of ending the process. Nothing to do on Windows,
+// where such a write only fails.
+void stdio_ignore_broken_pipe();
+
 // Up to n bytes of f's descriptor, as many as are there (waiting only when
 // none are); 0 at the end of input or on an error. Reads past f's own buffer,
 // so a stream is read either this way or through stdio, never both.

@@ -2,6 +2,7 @@
 // gives, the whole reply checked byte for byte.
 #include <gtest/gtest.h>
 
+#include "expected_catalogue.h"
 #include "run_process.h"
 
 namespace {
@@ -55,6 +56,7 @@ TEST(Cgi, RoutingAndReplies) {
     std::string out;  // empty: the page
   } cases[] = {
       {"info", {"action=info"}, kInfo},
+      {"tools", {"action=tools"}, kJsonHeaders + "{\"ok\":true,\"tools\":" + expected_catalogue("UTC") + "}\n"},
       {"query wins over body", {"action=info", "POST", "{\"action\":\"zones\"}"}, kInfo},
       {"body action", {"", "POST", "{\"action\":\"info\"}"}, kInfo},
       {"GET body is not read", {"", "GET", "{\"action\":\"info\"}"}, ""},
@@ -200,5 +202,12 @@ TEST(Cgi, PasswordMustMatchInFull) {
     SCOPED_TRACE(c.label);
     const ProcessResult r = cgi({"action=info&pwd=" + c.pwd, "GET", "", {{"VANTO_PASSWORD", c.password}}});
     EXPECT_EQ(r.out, c.pass ? kInfo : kUnauthorized);
+  }
+}
+
+TEST(Cgi, WebServerThatWentAwayEndsNothing) {
+  for (const char *query : {"", "action=zones", "action=current&timezone=Mars"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(run_with_closed_stdout(plugin_time_exe(), {}, {{"TZ", "UTC"}, {"QUERY_STRING", query}}, ""), 0);
   }
 }

@@ -1,6 +1,7 @@
 // The entry point as a host runs it: exact bytes, exit statuses, routing.
 #include <gtest/gtest.h>
 
+#include "expected_catalogue.h"
 #include "run_process.h"
 
 namespace {
@@ -65,8 +66,7 @@ TEST(Cli, HelpAndSchema) {
             "zones: 598 embedded IANA zones; local is Europe/Berlin\n");
   EXPECT_EQ(help.status, 0);
   const ProcessResult schema = run_process(plugin_time_exe(), {"--schema"}, {{"TZ", "Europe/Berlin"}});
-  EXPECT_EQ(schema.out.size(), 1821u + 1);
-  EXPECT_EQ(schema.out.back(), '\n');
+  EXPECT_EQ(schema.out, expected_catalogue("Europe/Berlin") + "\n");
 }
 
 TEST(Cli, NoArgumentsIsACgiRequest) {

@@ -99,10 +99,17 @@ TEST(Mcp, ToolCalls) {
                         "\"}],\"isError\":false,\"structuredContent\":" + r + "}"));
   EXPECT_EQ(serve("{\"id\":8,\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\",\"arguments\":{\"days_ago\":400000}}}\n"),
             ok("8", "{\"content\":[{\"type\":\"text\",\"text\":\"days_ago must be between 0 and 365000\"}],\"isError\":true}"));
-  // Arguments that are not an object: the tool runs without them (local zone).
-  EXPECT_NE(serve("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_time\",\"arguments\":[1]}}\n")
+  // Arguments null: none, so the local zone. Arguments of any other type than
+  // an object: refused with the request's id, and no tool runs.
+  EXPECT_NE(serve("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_time\",\"arguments\":null}}\n")
                 .find("\"structuredContent\":{\"timezone\":\"UTC\""),
             std::string::npos);
+  for (const char *args : {"[1]", "\"days_ago=5\"", "5", "true", "[]"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(serve(std::string("{\"id\":\"x\",\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\",\"arguments\":") +
+                    args + "}}\n"),
+              err("\"x\"", -32602, "Invalid params: arguments must be an object"));
+  }
 }
 
 TEST(Mcp, OverlongLineIsCutAndTheNextIsRead) {
@@ -173,4 +180,12 @@ TEST(Mcp, NamesCompareInFullAndRepliesStayUtf8) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(serve(c.in), c.out);
   }
+}
+
+TEST(Mcp, HostThatQuitsEarlyEndsNothing) {
+  // Replies to a reader that has gone fail and are dropped; the server reads
+  // on to the end of its input and exits 0.
+  std::string input;
+  for (int i = 0; i < 50; ++i) input += "{\"id\":" + std::to_string(i) + ",\"method\":\"tools/list\"}\n";
+  EXPECT_EQ(run_with_closed_stdout(plugin_time_exe(), {"--mcp"}, kEnv, input), 0);
 }

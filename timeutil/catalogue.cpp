@@ -1,6 +1,8 @@
 // The tool catalogue (the tools/list array): name, description, argument
 // schema and read-only hint of each tool. Built afresh on every request since
-// four descriptions and four defaults carry the local zone's name.
+// four descriptions and four defaults carry the local zone's name. The hint
+// stands twice: as the tool's own member, which some hosts read, and inside
+// "annotations", the only place the MCP schema defines it.
 #include <cstdio>
 
 #include "json_doc.h"
@@ -49,6 +51,9 @@ char *tools_list_json() {
     }
     yyjson_mut_obj_add_val(d, obj, "inputSchema", schema);
     yyjson_mut_obj_add_bool(d, obj, "readOnlyHint", true);
+    yyjson_mut_val *annotations = yyjson_mut_obj_add_obj(d, obj, "annotations");
+    yyjson_mut_obj_add_bool(d, annotations, "readOnlyHint", true);
+    yyjson_mut_obj_add_bool(d, annotations, "openWorldHint", false);
   }
   return yyjson_mut_write(d, 0, nullptr);
 }

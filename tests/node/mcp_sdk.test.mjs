@@ -43,6 +43,10 @@ test("tools/list announces the three tools", async () => {
   assert.deepEqual(convert.inputSchema.required, ["time"]);
   assert.equal(convert.inputSchema.properties.source_timezone.default, "Europe/Berlin");
   assert.equal(tools[2].inputSchema.properties.days_ago.minimum, 0);
+  for (const t of tools) {
+    assert.equal(t.annotations?.readOnlyHint, true, `${t.name} is read-only where the schema puts it`);
+    assert.equal(t.annotations?.openWorldHint, false, t.name);
+  }
 });
 
 test("get_current_time", async () => {
@@ -81,6 +85,14 @@ test("get_time_ago: good and bad counts", async () => {
   assert.equal(bad.content[0].text, "days_ago must be between 0 and 365000");
   const zone = await client.callTool({ name: "get_time_ago", arguments: { timezone: "Mars/Olympus" } });
   assert.equal(zone.content[0].text, "Invalid timezone: No time zone found with key Mars/Olympus");
+});
+
+test("arguments that are not an object are refused, not answered with defaults", async () => {
+  await assert.rejects(client.callTool({ name: "get_time_ago", arguments: "days_ago=5" }), (e) => {
+    assert.equal(e.code, -32602);
+    assert.match(e.message, /Invalid params: arguments must be an object/);
+    return true;
+  });
 });
 
 test("an unknown tool is a JSON-RPC error the SDK raises", async () => {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "yyjson.h"
 
@@ -46,7 +47,66 @@ void expect_json_lines(const std::vector<std::string> &args, const std::string &
   }
 }
 
+// Forks and runs exe with stdio on the given descriptors; the child closes
+// the others. The child starts with SIGPIPE at its default, as under a host
+// (this process ignores it so that a child that quits early cannot end it).
+pid_t start_child(const std::string &exe, const std::vector<std::string> &args, const Env &env,
+                  std::initializer_list<int> stdio, std::initializer_list<int> close_in_child) {
+  std::vector<std::string> env_strings;
+  for (const auto &[k, v] : env) env_strings.push_back(k + "=" + v);
+  std::vector<char *> argv{const_cast<char *>(exe.c_str())}, envp;
+  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  for (auto &e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    int target = 0;
+    for (int fd : stdio) dup2(fd, target++);
+    for (int fd : stdio) if (fd > 2) close(fd);
+    for (int fd : close_in_child) if (fd > 2) close(fd);
+    execve(exe.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits up to 30 s for pid; its exit status, or -1 (killed by a signal, or hung and killed).
+int wait_exit(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waited < 30000; waited += 10) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
 }  // namespace
+
+int run_with_closed_stdout(const std::string &exe, const std::vector<std::string> &args, const Env &env,
+                           const std::string &input) {
+  int in[2], out[2];
+  if (pipe(in)) return -1;
+  if (pipe(out)) return close(in[0]), close(in[1]), -1;
+  signal(SIGPIPE, SIG_IGN);
+  close(out[0]);  // the reader is gone before the first reply
+  const int devnull = open("/dev/null", O_WRONLY);
+  const pid_t pid = start_child(exe, args, env, {in[0], out[1], devnull}, {in[1]});
+  close(in[0]);
+  close(out[1]);
+  close(devnull);
+  for (size_t at = 0; at < input.size();) {  // the child reads all of it, so this cannot block for long
+    const ssize_t w = write(in[1], input.data() + at, input.size() - at);
+    if (w <= 0) break;
+    at += static_cast<size_t>(w);
+  }
+  close(in[1]);
+  return wait_exit(pid);
+}
 
 std::string plugin_time_exe() {
   const char *override_exe = std::getenv("PLUGIN_TIME_EXE");
@@ -60,23 +120,7 @@ ProcessResult run_process(const std::string &exe, const std::vector<std::string>
   if (pipe(in) || pipe(out) || pipe(err)) return result;
   signal(SIGPIPE, SIG_IGN);
 
-  std::vector<std::string> env_strings;
-  for (const auto &[k, v] : env) env_strings.push_back(k + "=" + v);
-  std::vector<char *> argv{const_cast<char *>(exe.c_str())}, envp;
-  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  for (auto &e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    execve(exe.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  const pid_t pid = start_child(exe, args, env, {in[0], out[1], err[1]}, {in[1], out[0], err[0]});
   close(in[0]);
   close(out[1]);
   close(err[1]);

@@ -19,5 +19,11 @@ using Env = std::map<std::string, std::string>;
 ProcessResult run_process(const std::string &exe, const std::vector<std::string> &args,
                           const Env &env = {}, const std::string &input = {});
 
+// Runs exe with input on standard input and a standard output whose reader
+// has already gone, as when a host quits without reading the reply. Returns
+// the exit status, or -1 when the process was ended by a signal or hung.
+int run_with_closed_stdout(const std::string &exe, const std::vector<std::string> &args, const Env &env,
+                           const std::string &input);
+
 // Path of the plugin_time executable under test.
 std::string plugin_time_exe();
