@@ -35,6 +35,7 @@ target_link_libraries(plugin_time_core PUBLIC timeutil)
 
 add_executable(plugin_time plugin_time/main.cpp)
 target_link_libraries(plugin_time PRIVATE plugin_time_core)
-if(PLUGIN_TIME_STATIC AND NOT APPLE)
-  target_link_options(plugin_time PRIVATE -static)
+if(PLUGIN_TIME_STATIC AND NOT APPLE AND NOT WIN32)
+  # A static PIE: one self-contained file that still loads at a random address.
+  target_link_options(plugin_time PRIVATE -static-pie)
 endif()

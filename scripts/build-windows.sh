@@ -5,12 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$here/pins.sh"
+source "$here/common.sh"
 out=${PLUGIN_TIME_WIN_BUILD_DIR:-$root/build-windows}
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends g++-mingw-w64-x86-64-posix cmake make >&2
-fi
+install_missing g++-mingw-w64-x86-64-posix cmake make
 tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "${PLUGIN_TIME_BUILD_DIR:-$root/build}/deps")
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF >/dev/null

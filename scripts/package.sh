@@ -1,69 +1,145 @@
 #!/usr/bin/env bash
 # Builds what a user installs, into build/package/:
 #   plugin-time_VERSION-1_amd64.deb   the static executable in /usr/bin, the
-#                                     README, license and examples; checked by lintian
-#   plugin_time-VERSION-win64.zip     the Windows executable with the README and license
+#                                     README, copyright and examples; checked by lintian
+#   plugin_time-VERSION-win64.zip     the Windows executable with the README and licenses
+#   plugin_time-VERSION.mcpb          the MCP Bundle a desktop MCP host installs:
+#                                     manifest.json, both executables, the licenses
+#   SHA256SUMS                        the sha256 of the three (sha256sum -c SHA256SUMS)
 #
 #   scripts/package.sh
+#
+# The same commit gives the same bytes, whatever the folder and the umask:
+# times inside the artifacts are SOURCE_DATE_EPOCH (default: the last
+# commit's time), members are sorted, owners and modes fixed.
 set -euo pipefail
+umask 022
+export LC_ALL=C TZ=UTC
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+source "$here/common.sh"
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
-out=$build/package
-version=$(sed -n 's/^project(plugin_time VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(project_version)
 release=$(sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$root/tz/tz_tables.cpp")
-deb=$out/plugin-time_${version}-1_amd64.deb
-zip=$out/plugin_time-${version}-win64.zip
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")}
 
-missing=()
-for p in lintian zip binutils; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+# Who we are, stated alike in every artifact.
+maintainer_name="plugin_time authors"
+maintainer_email="plugin-time@users.noreply.invalid"
+homepage="https://plugin-time.invalid/"
+repository="https://plugin-time.invalid/plugin_time.git"
+
+install_missing lintian zip unzip binutils binutils-mingw-w64-x86-64
 [ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run
 cmake --build "$build" --target plugin_time >&2
-mkdir -p "$out"
+exe_windows=$(PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=${PLUGIN_TIME_WIN_BUILD_DIR:-$build/windows} "$here/build-windows.sh")
+mkdir -p "$build/package"
+out=$(cd "$build/package" && pwd)
+deb=$out/plugin-time_${version}-1_amd64.deb
+zip=$out/plugin_time-${version}-win64.zip
+mcpb=$out/plugin_time-${version}.mcpb
+work=$out/work
+rm -rf "$work"
+mkdir -p "$work"
+
+# Both executables as shipped: no symbols, no build paths.
+strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$work/plugin_time" "$build/plugin_time"
+x86_64-w64-mingw32-strip --strip-unneeded -o "$work/plugin_time.exe" "$exe_windows"
+
+# Fixed modes and times, then the contents of DIR sorted into ZIP (no
+# directory entries, no extra attributes).
+normalise() {
+  find "$1" -type d -exec chmod 0755 {} +
+  find "$1" -type f -perm -u+x -exec chmod 0755 {} +
+  find "$1" -type f ! -perm -u+x -exec chmod 0644 {} +
+  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+repro_zip() {  # DIR ZIP
+  normalise "$1"
+  rm -f "$2"
+  (cd "$1" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D -@ "$2")
+}
+
+# --- Third-party licenses, copied from the installed Debian packages -------------
+# LINUX: yyjson, the GNU C Library and the GCC runtime linked into the Linux
+# executable; WINDOWS: yyjson, the MinGW-w64 runtime with winpthreads and the
+# GCC runtime linked into the .exe.
+licenses=$work/licenses
+mkdir -p "$licenses"
+cp "$build"/_deps/yyjson/*/LICENSE "$licenses/yyjson-LICENSE"
+gcc_exception() { awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ {on=1} on {print} on && /requirements of the license of GCC\.$/ {exit}' "$1"; }
+gcc_exception /usr/share/doc/gcc-12-base/copyright > "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
+[ -s "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION" ] || { echo "package: no GCC runtime exception in gcc-12-base's copyright" >&2; exit 1; }
+cp /usr/share/common-licenses/GPL-3 "$licenses/GPL-3"
+cp /usr/share/common-licenses/LGPL-2.1 "$licenses/LGPL-2.1"
+cp /usr/share/doc/libc6/copyright "$licenses/glibc-copyright"
+cp /usr/share/doc/mingw-w64-common/copyright "$licenses/mingw-w64-copyright"
+cat > "$licenses/README" <<NOTE
+Third-party code linked into the plugin_time executables, with the license
+files in this folder (copied from the Debian packages they were built with):
+
+yyjson (both executables): MIT, yyjson-LICENSE.
+GNU C Library (plugin_time, Linux): LGPL-2.1 or later, LGPL-2.1 and
+  glibc-copyright. The complete source of plugin_time is its repository
+  ($repository); to relink with a modified GNU C Library, install it as
+  the static libc and run "scripts/setup.sh run", which links build/plugin_time.
+libstdc++ and libgcc (both executables): GPL-3 with the GCC Runtime Library
+  Exception 3.1, GPL-3 and GCC-RUNTIME-LIBRARY-EXCEPTION.
+MinGW-w64 runtime and winpthreads (plugin_time.exe, Windows): the licenses
+  listed in mingw-w64-copyright (MIT, ZPL-2.1 and public domain parts).
+The tz database compiled into both is in the public domain.
+NOTE
 
 # --- Debian package ------------------------------------------------------------
-stage=$out/deb-root
-rm -rf "$stage"
+stage=$work/deb
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/bin/plugin_time"
+cp "$work/plugin_time" "$stage/usr/bin/plugin_time"
 doc=$stage/usr/share/doc/plugin-time
-# Debian keeps the licenses in one copyright file.
+indent() { sed 's/^$/./; s/^/ /'; }
+# Debian keeps the licenses in one machine-readable copyright file.
 {
   printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
-  printf 'Upstream-Name: plugin_time\n\n'
+  printf 'Upstream-Name: plugin_time\nUpstream-Contact: %s <%s>\nSource: %s\n\n' "$maintainer_name" "$maintainer_email" "$repository"
   printf 'Files: *\nCopyright: 2026 the plugin_time authors\nLicense: Expat\n\n'
   printf 'Files: yyjson (linked into usr/bin/plugin_time)\nCopyright: 2020 YaoYuan\nLicense: Expat\n\n'
+  printf 'Files: GNU C Library (linked statically into usr/bin/plugin_time)\nCopyright: 1991-2023 Free Software Foundation, Inc.\nLicense: LGPL-2.1+\n'
+  printf 'Comment: The executable holds the GNU C Library of libc6-dev %s. Its\n' "$(dpkg-query -W -f='${Version}' libc6-dev)"
+  printf ' complete corresponding source is the repository named in Source; to\n relink it with a modified GNU C Library, install that library as the static\n'
+  printf ' libc and run "scripts/setup.sh run" there, which links build/plugin_time.\n\n'
+  printf 'Files: libstdc++ and libgcc (linked statically into usr/bin/plugin_time)\nCopyright: 1986-2023 Free Software Foundation, Inc.\nLicense: GPL-3+ with GCC-exception-3.1\n\n'
   printf 'Files: zone tables (compiled into usr/bin/plugin_time)\nCopyright: none: the tz database is in the public domain\nLicense: public-domain\n The tz database is in the public domain.\n\n'
   printf 'License: Expat\n'
-  sed -n '/^Permission is hereby granted/,/^SOFTWARE\.$/p' "$root/LICENSE" | sed 's/^$/./; s/^/ /'
+  sed -n '/^Permission is hereby granted/,/^SOFTWARE\.$/p' "$root/LICENSE" | indent
+  printf '\nLicense: LGPL-2.1+\n This library is free software; you can redistribute it and/or modify it\n'
+  printf ' under the terms of the GNU Lesser General Public License as published by\n the Free Software Foundation; either version 2.1 of the License, or (at\n your option) any later version.\n .\n'
+  printf ' On Debian systems, the complete text of the GNU Lesser General Public\n License version 2.1 is in /usr/share/common-licenses/LGPL-2.1.\n'
+  printf '\nLicense: GPL-3+ with GCC-exception-3.1\n This library is free software; you can redistribute it and/or modify it\n'
+  printf ' under the terms of the GNU General Public License as published by the Free\n Software Foundation; either version 3, or (at your option) any later version.\n .\n'
+  printf ' On Debian systems, the complete text of the GNU General Public License\n version 3 is in /usr/share/common-licenses/GPL-3.\n .\n'
+  indent < "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
 } > "$doc/copyright"
 rm -f "$doc/LICENSE" "$doc/yyjson-LICENSE"
-printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- plugin_time authors <plugin-time@users.noreply.invalid>  %s\n' \
-  "$version" "$version" "$release" "$(date -R -d @"$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)")" \
+printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- %s <%s>  %s\n' \
+  "$version" "$version" "$release" "$maintainer_name" "$maintainer_email" "$(date -R -d "@$SOURCE_DATE_EPOCH")" \
   | gzip -9n > "$doc/changelog.Debian.gz"
 gzip -9n "$doc/README.md" "$stage/usr/share/man/man1/plugin_time.1"
 # The one self-contained executable is the product (every machine answers from
-# the same embedded tables, with no library to differ): lintian is told so.
+# the same embedded tables, with no library to differ). Linked as a static PIE
+# it has the ELF type of a shared object without libraries it needs, which
+# lintian takes for a library lacking its prerequisites: it is told so.
 mkdir -p "$stage/usr/share/lintian/overrides"
-printf '# One self-contained executable by design: the same answers on every machine.\nplugin-time: statically-linked-binary [usr/bin/plugin_time]\n' \
+printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n' \
   > "$stage/usr/share/lintian/overrides/plugin-time"
 mkdir -p "$stage/DEBIAN"
 cat > "$stage/DEBIAN/control" <<CONTROL
 Package: plugin-time
 Version: ${version}-1
 Architecture: amd64
-Maintainer: plugin_time authors <plugin-time@users.noreply.invalid>
-Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
+Maintainer: $maintainer_name <$maintainer_email>
+Installed-Size: $(du -sk --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
 Section: utils
 Priority: optional
-Homepage: https://plugin-time.invalid/
+Homepage: $homepage
 Description: world-time engine for MCP clients and web hosts
  plugin_time answers time-zone questions (the current time in a zone,
  conversion of a wall-clock time between zones, the time a given interval
@@ -72,20 +148,62 @@ Description: world-time engine for MCP clients and web hosts
  (--mcp), as a CGI program with a JSON API and a World time page, and for
  one-shot commands.
 CONTROL
-find "$stage" -type d -exec chmod 0755 {} +
-find "$stage/usr" -type f -exec chmod 0644 {} +
-chmod 0755 "$stage/usr/bin/plugin_time"
+normalise "$stage"
 dpkg-deb --build --root-owner-group "$stage" "$deb" >/dev/null
 echo "package: $deb"
 # lintian: errors fail the run; the warnings kept are explained in the README.
 lintian --fail-on error "$deb" >&2 || { echo "package: lintian reports errors" >&2; exit 1; }
 
 # --- Windows archive -----------------------------------------------------------
-exe=$(PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=${PLUGIN_TIME_WIN_BUILD_DIR:-$build/windows} "$here/build-windows.sh")
-zipdir=$out/zip/plugin_time-${version}-win64
-rm -rf "$out/zip" "$zip"
-mkdir -p "$zipdir"
-cp "$exe" "$root/README.md" "$root/LICENSE" "$root/docs/examples/mcp-windows.json" "$zipdir/"
-cp "$build"/_deps/yyjson/*/LICENSE "$zipdir/yyjson-LICENSE" 2>/dev/null || true
-(cd "$out/zip" && zip -q -X -r "$zip" "plugin_time-${version}-win64")
+zipdir=$work/zip/plugin_time-${version}-win64
+mkdir -p "$zipdir/licenses"
+cp "$work/plugin_time.exe" "$root/README.md" "$root/LICENSE" "$root/docs/examples/mcp-windows.json" "$zipdir/"
+cp "$licenses"/{README,yyjson-LICENSE,GCC-RUNTIME-LIBRARY-EXCEPTION,GPL-3,mingw-w64-copyright} "$zipdir/licenses/"
+repro_zip "$work/zip" "$zip"
 echo "package: $zip"
+
+# --- MCP Bundle ------------------------------------------------------------------
+# A desktop MCP host opens it, reads manifest.json and runs the executable for
+# its platform with --mcp (${__dirname} is the folder it unpacked to).
+bundle=$work/mcpb
+mkdir -p "$bundle/server"
+cp "$work/plugin_time" "$work/plugin_time.exe" "$bundle/server/"
+cp -r "$licenses" "$bundle/licenses"
+cp "$root/README.md" "$root/LICENSE" "$bundle/"
+cat > "$bundle/manifest.json" <<MANIFEST
+{
+  "manifest_version": "0.4",
+  "name": "plugin_time",
+  "display_name": "World time",
+  "version": "$version",
+  "description": "World time MCP: the current time in any zone, conversion between zones, the time a while ago",
+  "long_description": "Answers time-zone questions from the tz database release $release compiled into the server, so every machine gives the same answer. Three read-only tools; nothing is read from or written to disk.",
+  "author": { "name": "$maintainer_name", "email": "$maintainer_email", "url": "$homepage" },
+  "repository": { "type": "git", "url": "$repository" },
+  "homepage": "$homepage",
+  "license": "MIT",
+  "keywords": ["time", "timezone", "tz", "clock"],
+  "server": {
+    "type": "binary",
+    "entry_point": "server/plugin_time",
+    "mcp_config": {
+      "command": "\${__dirname}/server/plugin_time",
+      "args": ["--mcp"],
+      "platform_overrides": {
+        "win32": { "command": "\${__dirname}/server/plugin_time.exe", "args": ["--mcp"] }
+      }
+    }
+  },
+  "tools": [
+$("$build/plugin_time" --schema | sed 's/},{"name"/}\n{"name"/g' |
+  sed -n 's/^\[\{0,1\}{"name":\("[^"]*"\),"description":\("[^"]*"\).*/    { "name": \1, "description": \2 },/p' | sed '$ s/,$//')
+  ],
+  "compatibility": { "platforms": ["linux", "win32"] }
+}
+MANIFEST
+repro_zip "$bundle" "$mcpb"
+echo "package: $mcpb"
+
+rm -rf "$work"
+(cd "$out" && sha256sum "$(basename "$deb")" "$(basename "$zip")" "$(basename "$mcpb")" > SHA256SUMS)
+echo "package: $out/SHA256SUMS"

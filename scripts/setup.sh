@@ -12,6 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$here/pins.sh"
+source "$here/common.sh"
 profile=${1:-run}
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
@@ -21,21 +22,11 @@ if [ "$profile" = test ]; then
             g++-mingw-w64-x86-64-posix wine64 clang-14 libclang-rt-14-dev gnuplot-nox)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
 # Node.js may come from another source than Debian; any node >= 18 with npm will do.
 if command -v node >/dev/null && command -v npm >/dev/null; then
-  missing=("${missing[@]/nodejs/}"); missing=("${missing[@]/npm/}")
+  packages=($(printf '%s\n' "${packages[@]}" | grep -vx -e nodejs -e npm))
 fi
-missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}" >&2
-  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+install_missing "${packages[@]}"
 
 tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps")
 

@@ -11,6 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$here/pins.sh"
+source "$here/common.sh"
 source "$here/debian-archive.sh"
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
@@ -21,7 +22,6 @@ if ! ARCHIVE_REFRESH=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@
   echo "tz-currency: WARNING: Debian's archive could not be read; currency unknown"
   exit 2
 fi
-release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
 
 # Source tarballs, newest first; the first the archive actually serves counts.
 listed=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru)

@@ -22,6 +22,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 source "$here/pins.sh"
+source "$here/common.sh"
 source "$here/debian-archive.sh"
 release=${1:-$TZ_RELEASE}
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
@@ -30,7 +31,6 @@ work=$build/tzdata/$release
 if [ -f "$work/tree/.complete" ]; then echo "$work/tree"; exit 0; fi
 mkdir -p "$work/fetched"
 fetch() { "$here/fetch-debian.sh" "$1" "$(tz_pinned_sha256 "$1")" "$work/fetched" "${TZDATA_SUITES[@]}"; }
-release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
 
 # The files of an unpinned release, by the rule above.
 discover() {

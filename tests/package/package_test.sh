@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Debian package and the Windows archive, installs the package into
-# a throw-away root with dpkg and checks the installed executable at its
-# installed path (one-shot commands, the shipped MCP configuration, the MCP SDK
-# suite), removes it again, and runs the archive's .exe under Wine from a
-# folder of its own.
+# Builds the Debian package, the Windows archive and the MCP Bundle; checks
+# their SHA256SUMS and hardening; installs the package into a throw-away root
+# with dpkg and checks the installed executable at its installed path
+# (one-shot commands, the shipped MCP configuration, the MCP SDK suite),
+# removes it again; runs the archive's .exe under Wine from a folder of its
+# own; validates the bundle's manifest with the mcpb CLI and starts the
+# bundle's own command through the MCP SDK client, natively and (the win32
+# override) under Wine.
 #   tests/package/package_test.sh BUILD_DIR [WINE64]
 set -euo pipefail
 build=$1 wine64=${2:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 node_dir=$root/tests/node
-version=$(sed -n 's/^project(plugin_time VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+source "$root/scripts/common.sh"
+version=$(project_version)
 
 PLUGIN_TIME_BUILD_DIR=$build "$root/scripts/package.sh" >/dev/null 2>&1 ||
   { echo "package.sh failed"; PLUGIN_TIME_BUILD_DIR=$build "$root/scripts/package.sh"; exit 1; }
 deb=$build/package/plugin-time_${version}-1_amd64.deb
 zip=$build/package/plugin_time-${version}-win64.zip
+mcpb=$build/package/plugin_time-${version}.mcpb
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -23,12 +28,22 @@ expect() {  # LABEL WANT GOT
   echo "ok $1"
 }
 
+(cd "$build/package" && sha256sum --quiet -c SHA256SUMS) || { echo "FAIL: SHA256SUMS does not match"; exit 1; }
+echo "ok SHA256SUMS lists the three artifacts: $(wc -l < "$build/package/SHA256SUMS") lines"
+
 # --- the package, installed into a root of its own ------------------------------
 inst=$tmp/root
 mkdir -p "$inst/var/lib/dpkg/info" "$inst/var/lib/dpkg/updates"
 : > "$inst/var/lib/dpkg/status"
 dpkg --root="$inst" --log=/dev/null -i "$deb" >/dev/null
 exe=$inst/usr/bin/plugin_time
+# A static PIE with RELRO and immediate binding, and no interpreter.
+elf=$(readelf -h -l -d "$exe")
+for want in 'Type: *DYN' 'GNU_RELRO' 'FLAGS_1.*NOW PIE'; do
+  grep -q "$want" <<<"$elf" || { echo "FAIL: the installed executable lacks $want"; exit 1; }
+done
+! grep -q 'INTERP\|NEEDED' <<<"$elf" || { echo "FAIL: the installed executable is not self-contained"; exit 1; }
+echo "ok installed executable: static PIE, RELRO, BIND_NOW"
 expect "installed --version" "plugin_time $version" "$("$exe" --version)"
 expect "installed --win-tz" "Europe/Berlin" "$("$exe" --win-tz "W. Europe Standard Time")"
 expect "installed --meta is one JSON line" "time" \
@@ -38,6 +53,11 @@ for f in usr/share/doc/plugin-time/copyright usr/share/doc/plugin-time/README.md
   [ -f "$inst/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 echo "ok docs, man page and examples installed"
+copyright=$inst/usr/share/doc/plugin-time/copyright
+for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION'; do
+  grep -q "$license" "$copyright" || { echo "FAIL: the copyright file lacks $license"; exit 1; }
+done
+echo "ok copyright covers yyjson, the GNU C Library and the GCC runtime"
 (cd "$node_dir" && node mcp_config.mjs "$inst/usr/share/doc/plugin-time/examples/mcp.json" \
    --root "$inst" --same-as "$root/README.md")
 (cd "$node_dir" && PLUGIN_TIME_EXE=$exe node --test mcp_sdk.test.mjs >/dev/null) ||
@@ -47,9 +67,20 @@ dpkg --root="$inst" --log=/dev/null -r plugin-time >/dev/null
 [ ! -e "$exe" ] || { echo "FAIL: removal left $exe"; exit 1; }
 echo "ok removed cleanly"
 
-# --- the Windows archive under Wine ----------------------------------------------
-if [ -z "$wine64" ]; then echo "no wine64: the archive's .exe is not run"; exit 0; fi
+# --- the MCP Bundle ------------------------------------------------------------
+unzip -q "$mcpb" -d "$tmp/mcpb"
+(cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifest.json") | grep -q 'validation passes' ||
+  { echo "FAIL: mcpb validate refuses the bundle's manifest"; (cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifest.json"); exit 1; }
+echo "ok mcpb validate passes on the bundle's manifest"
+(cd "$node_dir" && node mcpb_bundle.mjs "$tmp/mcpb")
+
+# --- the Windows archive and bundle under Wine ------------------------------------
 unzip -q "$zip" -d "$tmp/win"
+for f in yyjson-LICENSE mingw-w64-copyright GCC-RUNTIME-LIBRARY-EXCEPTION; do
+  [ -s "$tmp/win/plugin_time-${version}-win64/licenses/$f" ] || { echo "FAIL: the archive lacks licenses/$f"; exit 1; }
+done
+echo "ok the archive carries the licenses of yyjson, MinGW-w64 and the GCC runtime"
+if [ -z "$wine64" ]; then echo "no wine64: the Windows executables are not run"; exit 0; fi
 winexe=$tmp/win/plugin_time-${version}-win64/plugin_time.exe
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
 # Output to files: Wine's system processes keep a run's pipes open.
@@ -57,3 +88,4 @@ wine_run() { "$wine64" "$winexe" "$@" > "$tmp/wine.out" 2>/dev/null; tr -d '\r' 
 expect "archive .exe --version" "plugin_time $version" "$(wine_run --version < /dev/null)"
 expect "archive .exe answers MCP" '{"jsonrpc":"2.0","id":1,"result":{}}' \
   "$(printf '{"jsonrpc":"2.0","id":1,"method":"ping"}\n' > "$tmp/in"; wine_run --mcp < "$tmp/in")"
+(cd "$node_dir" && node mcpb_bundle.mjs "$tmp/mcpb" --platform win32 --wine "$wine64")

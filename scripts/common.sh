@@ -1,0 +1,23 @@
+# Sourced by the other scripts: what they share.
+
+# install_missing PACKAGE...: installs those of Debian's packages that are not
+# installed yet (as root, or through sudo); nothing when all are there.
+install_missing() {
+  local p missing=() sudo=""
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "setup: installing ${missing[*]}" >&2
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# release_of NAME: the tz release of a tzdata file name or package version
+# (tzdata_2026f-0+deb12u1_all.deb, 2026f-1 and tzdata_2026c.orig.tar.gz give
+# 2026f, 2026f and 2026c).
+release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
+
+# The project's version, as CMakeLists.txt states it.
+project_version() { sed -n 's/^project(plugin_time VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"; }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The artifacts are reproducible: scripts/package.sh run on this checkout and
+# on a copy of its files in another, longer folder under another umask gives
+# byte-identical .deb, zip, .mcpb and .exe. When they differ, diffoscope
+# shows how.
+#   tests/package/reproducible_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
+version=$(project_version)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+# The second build fetches nothing that the first one has already verified.
+export PLUGIN_TIME_DEPS_CACHE=${PLUGIN_TIME_DEPS_CACHE:-$build/deps}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+package() {  # SOURCE BUILD UMASK
+  (umask "$3" && PLUGIN_TIME_BUILD_DIR=$2 PLUGIN_TIME_WIN_BUILD_DIR=$2/windows "$1/scripts/package.sh" > "$2.log" 2>&1) ||
+    { echo "FAIL: scripts/package.sh in $1"; tail -30 "$2.log"; exit 1; }
+}
+
+first=$build
+package "$root" "$first" 022
+# The checkout's files (tracked, as they are now) in a folder of another length.
+second=$tmp/second-build-in-a-folder-with-a-much-longer-name/plugin_time
+mkdir -p "$second"
+(cd "$root" && git ls-files -z | xargs -0 tar -cf - | (umask 077 && tar -xpf - -C "$second"))
+package "$second" "$second/build" 077
+
+status=0
+for f in "plugin-time_${version}-1_amd64.deb" "plugin_time-${version}-win64.zip" "plugin_time-${version}.mcpb" SHA256SUMS; do
+  a=$first/package/$f b=$second/build/package/$f
+  if cmp -s "$a" "$b"; then echo "ok $f is reproduced byte for byte"; continue; fi
+  echo "FAIL: $f differs between the two builds"
+  status=1
+  install_missing diffoscope-minimal
+  diffoscope --text - "$a" "$b" | head -200 || true
+done
+if cmp -s "$first/windows/plugin_time.exe" "$second/build/windows/plugin_time.exe"; then
+  echo "ok plugin_time.exe is reproduced byte for byte"
+else
+  echo "FAIL: plugin_time.exe differs between the two builds"
+  status=1
+  install_missing diffoscope-minimal
+  diffoscope --text - "$first/windows/plugin_time.exe" "$second/build/windows/plugin_time.exe" | head -200 || true
+fi
+exit $status
