@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -84,8 +85,16 @@ void BM_Cgi_Current(benchmark::State &s) {
 }
 void BM_Cgi_Page(benchmark::State &s) { run_once(s, PLUGIN_TIME_EXE, {}, cgi_env("")); }
 
+// Another build's start-up in the same run (bench/run.sh names the baseline).
+void BM_Startup_Version_Baseline(benchmark::State &s) {
+  const char *exe = std::getenv("PLUGIN_TIME_BASELINE_EXE");
+  if (!exe) return s.SkipWithError("PLUGIN_TIME_BASELINE_EXE is not set");
+  run_once(s, exe, {"--version"}, kEnv);
+}
+
 BENCHMARK(BM_Startup_NoopC)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Startup_Version)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Startup_Version_Baseline)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Startup_Meta)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Cgi_Info)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Cgi_Current)->UseRealTime()->MinTime(2.0);
