@@ -6,16 +6,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 cmake --build "$build" --target bench_engine bench_bands bench_process mcp_compare reply_floor plugin_time >/dev/null
 baseline=$("$root/bench/baseline.sh")
+# 966d76d: the last build before the hardening flags and the static PIE.
+unhardened=$("$root/bench/baseline.sh" 966d76d)
 echo "== machine"; nproc; grep -m1 'model name' /proc/cpuinfo || true
 echo "== engine"; "$build/bench/bench_engine" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== bands beside abseil, cctz and ICU"; "$build/bench/bench_bands"
 echo "== MCP replies per second beside the baseline and the floor"
 mkdir -p "$build/bench/mcp_compare.work"
 "$build/bench/mcp_compare" "$build/plugin_time" "$baseline/plugin_time" "$build/bench/reply_floor" "$build/bench/mcp_compare.work"
+echo "== MCP replies per second beside the last build before hardening (966d76d)"
+"$build/bench/mcp_compare" "$build/plugin_time" "$unhardened/plugin_time" "$build/bench/reply_floor" "$build/bench/mcp_compare.work"
 echo "== MCP instructions per call"; "$root/bench/mcp_instructions.sh" "$build/plugin_time" "$baseline/plugin_time"
 echo "== CGI instructions per request"; "$root/bench/cgi_instructions.sh" "$build/plugin_time" "$baseline/plugin_time"
 echo "== the same replies as the baseline"; "$root/bench/session_diff.sh" "$build/plugin_time" "$baseline/plugin_time"
-echo "== processes"; PLUGIN_TIME_BASELINE_EXE=$baseline/plugin_time "$build/bench/bench_process"
+echo "== processes"; PLUGIN_TIME_BASELINE_EXE=$unhardened/plugin_time "$build/bench/bench_process"
 echo "== HTTP through lighttpd"; "$root/bench/http_load.sh"
 echo "== peak memory"; "$root/bench/memory.sh"
 echo "== per-zone costs"; "$root/bench/plot_zone_costs.sh"
