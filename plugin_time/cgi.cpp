@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -214,31 +215,39 @@ yyjson_val *body_root() {
   return g_body_doc ? yyjson_doc_get_root(g_body_doc.get()) : nullptr;
 }
 
-int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
+namespace {
+
+void answer(const cgi_env &env, FILE *in, FILE *out) {
   const char *query = env.query_string ? env.query_string : "";
   g_body[0] = '\0';
   g_body_doc.reset();
   if (!require_node_auth(env)) {
     write_all(out, UNAUTHORIZED_REPLY, sizeof UNAUTHORIZED_REPLY - 1);
     std::fflush(out);
-    return 0;
+    return;
   }
   if (env.request_method && std::strcmp(env.request_method, "GET") != 0 && env.content_length &&
       *env.content_length) {
     const long n = content_length(env.content_length);
-    if (n > static_cast<long>(kBodyMax)) {
-      json_err(out, 413, "request body too large");
-      return 0;
-    }
+    if (n > static_cast<long>(kBodyMax)) return json_err(out, 413, "request body too large");
     if (n > 0) g_body[std::fread(g_body, 1, static_cast<size_t>(n), in)] = '\0';
   }
   char action[64];
   const size_t action_len = find_action(query, action);
-  if (action_len == 0) {
-    write_page(out);
-    return 0;
-  }
+  if (action_len == 0) return write_page(out);
   route(out, {action, action_len}, query);
+}
+
+}  // namespace
+
+int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
+  // Query values are decoded into strings; when memory runs out for one,
+  // nothing has been written yet, and the request gets its one reply here.
+  try {
+    answer(env, in, out);
+  } catch (const std::bad_alloc &) {
+    json_err(out, 500, "out of memory");
+  }
   g_body_doc.reset();
   return 0;
 }

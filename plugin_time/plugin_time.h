@@ -60,7 +60,13 @@ void json_err(FILE *out, int status, const char *message);
 yyjson_val *body_root();
 // Runs one tool with the arguments of the request and writes its reply.
 void api_run(FILE *out, const char *tool, const char *query);
-// Builds the tool arguments object (the eight keys, body before query) as
-// compact JSON text; null when the document cannot be created, or when a
-// query value is not valid UTF-8 (then *bad_arg, when given, names it).
-char *api_collect_args(const char *query, const char **bad_arg = nullptr);
+// The argument names the CGI API collects, in the order it collects and
+// checks them; each tool reads the ones it knows.
+constexpr int API_ARG_COUNT = 8;
+extern const char *const API_ARG_KEYS[API_ARG_COUNT];
+// The tool arguments of the request (the keys of API_ARG_KEYS in their order,
+// each from the body when it holds a string or integer, else from the query)
+// as a read-only document, released with yyjson_doc_free. Null when a query
+// value is not valid UTF-8 (then *bad_arg names its key) or when memory runs
+// out (*bad_arg null).
+yyjson_doc *api_collect_args(const char *query, const char **bad_arg);

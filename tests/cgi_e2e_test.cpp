@@ -160,6 +160,8 @@ TEST(Cgi, HostileArgumentsAreRefusedNotDefaulted) {
   } cases[] = {
       {"unused argument not UTF-8", {"action=current&timezone=Asia/Tokyo&time=%ff"},
        status_err("400 Bad Request", "argument time is not valid UTF-8")},
+      {"checked in argument order: time before source_timezone", {"action=convert&source_timezone=%FF&time=%FF"},
+       status_err("400 Bad Request", "argument time is not valid UTF-8")},
       {"zone not UTF-8", {"action=ago&days_ago=5&timezone=%ff"},
        status_err("400 Bad Request", "argument timezone is not valid UTF-8")},
       {"overlong encoding", {"action=current&timezone=%c0%af"},

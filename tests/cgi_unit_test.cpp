@@ -1,6 +1,7 @@
 // Query values, the password check and argument collection of the CGI face.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "json_doc.h"
@@ -81,7 +82,18 @@ TEST(RequireNodeAuth, EachSource) {
   }
 }
 
-TEST(ApiCollectArgs, QueryTypesAndCuts) {
+namespace {
+// The collected arguments as compact text, or "refused: KEY" / "out of memory".
+std::string collected(const std::string &query) {
+  const char *bad_arg = nullptr;
+  const json_doc_ptr doc(api_collect_args(query.c_str(), &bad_arg));
+  if (!doc) return bad_arg ? std::string("refused: ") + bad_arg : "out of memory";
+  const heap_text text(yyjson_write(doc.get(), 0, nullptr));
+  return text.get();
+}
+}  // namespace
+
+TEST(ApiCollectArgs, QueryTypesOrderAndCuts) {
   struct Case {
     const char *query;
     const char *args;
@@ -94,14 +106,24 @@ TEST(ApiCollectArgs, QueryTypesAndCuts) {
       {"days_ago=+5", "{\"days_ago\":5}"},
       {"days_ago=99999999999999999999", "{\"days_ago\":9223372036854775807}"},
       {"time=09%3A30&action=convert&pwd=x&node=a&seconds_ago=2&source_timezone=UTC",
-       "{\"source_timezone\":\"UTC\",\"time\":\"09:30\",\"seconds_ago\":2}"},  // tool-table order
+       "{\"time\":\"09:30\",\"source_timezone\":\"UTC\",\"seconds_ago\":2}"},
       {"target_timezone=UTC&timezone=UTC", "{\"timezone\":\"UTC\",\"target_timezone\":\"UTC\"}"},
+      // Checked in the same order: the first key that is not UTF-8 is named.
+      {"source_timezone=%FF&time=%FF", "refused: time"},
+      {"seconds_ago=%FF&timezone=%C3", "refused: timezone"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.query);
-    const heap_text args(api_collect_args(c.query));
-    EXPECT_STREQ(args.get(), c.args);
+    EXPECT_EQ(collected(c.query), c.args);
   }
-  const heap_text cut(api_collect_args(("timezone=" + std::string(600, 'z')).c_str()));
-  EXPECT_EQ(std::string(cut.get()), "{\"timezone\":\"" + std::string(511, 'z') + "\"}");
+  EXPECT_EQ(collected("timezone=" + std::string(600, 'z')), "{\"timezone\":\"" + std::string(511, 'z') + "\"}");
+}
+
+TEST(ApiCollectArgs, KeysAreTheToolTablesArguments) {
+  // Every argument a tool reads is collected, and nothing else.
+  std::set<std::string> table, keys(std::begin(API_ARG_KEYS), std::end(API_ARG_KEYS));
+  for (const tool_def &tool : TOOLS)
+    for (int i = 0; i < tool.nargs; ++i) table.insert(tool.args[i].name);
+  EXPECT_EQ(table, keys);
+  EXPECT_EQ(keys.size(), static_cast<size_t>(API_ARG_COUNT));
 }

@@ -1,12 +1,12 @@
 // The per-call tool record and the two argument readers every tool uses. A
 // tool stops at its first error; the record keeps that message.
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "json_doc.h"
 #include "timeutil.h"
@@ -34,20 +34,18 @@ void tool_start(tool_out *o) {
 void tool_err(tool_out *o, const char *fmt, ...) {
   o->failed = 1;
   if (o->err) return;
-  // Formatted whole, then cut to 767 bytes between characters.
+  // One byte past the longest message is kept, so that the cut can tell
+  // whether the character at the limit is whole; nothing here can throw.
+  char text[kMessageMax + 2];
   va_list ap;
   va_start(ap, fmt);
-  const int full = std::vsnprintf(nullptr, 0, fmt, ap);
+  const int full = std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
   if (full < 0) return;
-  std::vector<char> text(static_cast<size_t>(full) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(text.data(), text.size(), fmt, ap);
-  va_end(ap);
-  const size_t n = utf8_cut(text.data(), static_cast<size_t>(full), kMessageMax);
+  const size_t n = utf8_cut(text, std::min(static_cast<size_t>(full), kMessageMax + 1), kMessageMax);
   o->err = static_cast<char *>(std::malloc(n + 1));
   if (!o->err) return;
-  std::memcpy(o->err, text.data(), n);
+  std::memcpy(o->err, text, n);
   o->err[n] = '\0';
 }
 

@@ -7,23 +7,31 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 #include "tz_platform.h"
 
 namespace {
 
-void iana_from_localtime_link(const std::string &root, char out[128]) {
-  char target[512];
-  const ssize_t n = readlink((root + "/etc/localtime").c_str(), target, sizeof target - 1);
+// root + tail as one path; false when it does not fit.
+bool path_below(const char *root, const char *tail, char (&path)[4096]) {
+  const int n = std::snprintf(path, sizeof path, "%s%s", root, tail);
+  return n >= 0 && static_cast<size_t>(n) < sizeof path;
+}
+
+void iana_from_localtime_link(const char *root, char out[128]) {
+  char path[4096], target[512];
+  if (!path_below(root, "/etc/localtime", path)) return;
+  const ssize_t n = readlink(path, target, sizeof target - 1);
   if (n <= 0) return;
   target[n] = '\0';
   const char *at = std::strstr(target, "zoneinfo/");
   if (at) std::snprintf(out, 128, "%s", at + std::strlen("zoneinfo/"));
 }
 
-void iana_from_etc_timezone(const std::string &root, char out[128]) {
-  FILE *f = std::fopen((root + "/etc/timezone").c_str(), "r");
+void iana_from_etc_timezone(const char *root, char out[128]) {
+  char path[4096];
+  if (!path_below(root, "/etc/timezone", path)) return;
+  FILE *f = std::fopen(path, "r");
   if (!f) return;
   if (std::fgets(out, 128, f)) out[std::strcspn(out, " \t\r\n")] = '\0';
   else out[0] = '\0';
