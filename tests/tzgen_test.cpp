@@ -190,6 +190,31 @@ TEST_F(TzgenFixture, TzifReaderRefusesCraftedAndTruncatedFiles) {
   EXPECT_EQ(z.rule, "EST5EDT,M3.2.0,M11.1.0");
 }
 
+TEST_F(TzgenFixture, AnEntryThatCannotBeReadStopsTheGenerator) {
+  // A copy of the fixture tree with one dangling link among its zones.
+  const std::string dir = tree_ + "-dangling", out = dir + ".cpp";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(tree_, dir, std::filesystem::copy_options::recursive);
+  std::filesystem::create_symlink("../Test/Nowhere", dir + "/Test/Gone");
+  std::vector<tzgen::ZoneFile> zones;
+  std::string error;
+  EXPECT_FALSE(tzgen::read_tree(dir, zones, error));
+  EXPECT_EQ(error, "Test/Gone: cannot be opened");
+  // The generator names it, fails, and writes nothing.
+  const std::string command = std::string(TZGEN_EXE) + " --tree " + dir + " --windows " TEST_FIXTURES
+                              "/mini_windows.tsv --release test --out " + out + " 2>&1";
+  FILE *p = popen(command.c_str(), "r");
+  ASSERT_TRUE(p);
+  char text[512] = "";
+  const size_t n = std::fread(text, 1, sizeof text - 1, p);
+  text[n] = '\0';
+  EXPECT_NE(pclose(p), 0);
+  EXPECT_STREQ(text, "tzgen: Test/Gone: cannot be opened\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(TzgenFixture, TreeReaderNamesTheFileItRefuses) {
   const std::string dir = tree_ + "-bad";
   std::filesystem::create_directories(dir + "/Bad");
@@ -255,6 +280,17 @@ TEST_F(TzMergeFixture, RefusesAZoneWhosePackageDataChangedAndWritesNothing) {
   EXPECT_NE(error.find("from 2014 on"), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST_F(TzMergeFixture, AnEntryThatCannotBeReadStopsTheMerge) {
+  const std::string package = tree("package_dangling"), out = tree("refused_dangling");
+  std::filesystem::copy(tree("package"), package, std::filesystem::copy_options::recursive);
+  std::filesystem::create_symlink("Nowhere", package + "/Test/Gone");
+  tzgen::MergeReport report;
+  std::string error;
+  EXPECT_FALSE(tzgen::merge_trees(package, tree("main"), tree("rearguard"), out, report, error));
+  EXPECT_EQ(error, "Test/Gone: cannot be opened");
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(TzMergeFixture, AgreementCountsFrom2014On) {

@@ -128,8 +128,12 @@ bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string
       continue;
     }
     if (rel == "posixrules" || rel == "localtime") continue;
+    // An entry that cannot be read (a dangling link, no permission) could be
+    // a zone: leaving it out would drop a name without a word.
     std::ifstream in(it->path(), std::ios::binary);
+    if (!in) return error = rel + ": cannot be opened", false;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return error = rel + ": cannot be read", false;
     if (bytes.compare(0, 4, "TZif") != 0) continue;  // leap-second lists, .tab tables
     ZoneFile z;
     z.name = rel;
