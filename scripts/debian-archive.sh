@@ -5,7 +5,8 @@
 #   archive_init DIR SUITE...   sets ARCHIVE_APT (options for apt-get and
 #                               apt-cache) and refreshes the package lists when
 #                               they are missing, older than an hour, or
-#                               ARCHIVE_REFRESH=1
+#                               ARCHIVE_REFRESH=1; fails when any list could
+#                               not be fetched
 #
 # Suites ending in -security are read from the security archive. Both binary
 # and source indexes are read.
@@ -54,7 +55,20 @@ archive_init() {
                -o "APT::Sandbox::User=root"
                -o "Debug::NoLocking=1")
   if [ "$stale" = 1 ]; then
-    apt-get "${ARCHIVE_APT[@]}" -qq update >&2 || return 1
+    archive_refresh "$dir" || return 1
     touch "$dir/updated"
+  fi
+}
+
+# Refreshes the lists; fails unless every index was fetched in this run. apt
+# only warns about an index it could not fetch and goes on with the old one
+# (or none), so its output is read as well as its status.
+archive_refresh() {
+  local log=$1/update.log
+  rm -f "$1/updated"
+  if ! apt-get "${ARCHIVE_APT[@]}" -q --error-on=any update > "$log" 2>&1 ||
+     grep -Eq '^(E:|Err:)|Failed to fetch|failed to download' "$log"; then
+    grep -E '^(E:|W:|Err:)' "$log" | head -5 >&2
+    return 1
   fi
 }

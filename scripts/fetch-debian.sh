@@ -31,7 +31,8 @@ fi
 
 # One apt folder per set of suites, so that each keeps its lists.
 key=$(echo "${suites[*]}" | cksum | cut -d' ' -f1)
-archive_init "$outdir/.apt-$key" "${suites[@]}"
+archive_init "$outdir/.apt-$key" "${suites[@]}" ||
+  { echo "fetch-debian: $file is not at hand with sha256 $sha, and Debian's archive could not be read" >&2; exit 1; }
 pkg=${file%%_*}
 case $file in
   *.deb)

@@ -3,8 +3,9 @@ YYJSON_FILE=yyjson_0.10.0+ds.orig.tar.xz
 YYJSON_SHA256=ae6fde69a193e10afab426ef13f113d6903446405f9db9ee98bfb572bd6c961a
 
 # The tz release of the committed tables and the files pinned per release
-# live in scripts/tz-pins.
-TZ_PINS=$(dirname "${BASH_SOURCE[0]}")/tz-pins
+# live in scripts/tz-pins (PLUGIN_TIME_TZ_PINS may name another such file,
+# for the tests).
+TZ_PINS=${PLUGIN_TIME_TZ_PINS:-$(dirname "${BASH_SOURCE[0]}")/tz-pins}
 TZ_RELEASE=$(awk '$1=="release" {print $2}' "$TZ_PINS")
 # The files pinned for a release, one a line.
 tz_pinned_files() { awk -v r="$1" '$1==r {print $2}' "$TZ_PINS"; }
@@ -13,3 +14,6 @@ tz_pinned_files() { awk -v r="$1" '$1==r {print $2}' "$TZ_PINS"; }
 tz_pinned_sha256() { awk -v f="$1" '$2==f {print $3; found=1; exit} END {if (!found) print "-"}' "$TZ_PINS"; }
 # Suites searched for tz source tarballs and binary packages.
 TZDATA_SUITES=(bookworm bookworm-updates bookworm-security trixie trixie-updates trixie-security forky sid)
+# The pinned inputs of a release as "FILE SHA256" lines, in pin order: what a
+# tree built from them records.
+tz_pinned_inputs() { awk -v r="$1" '$1==r {print $2, $3}' "$TZ_PINS"; }

@@ -6,7 +6,8 @@
 #   scripts/tz-currency.sh
 #
 # Exit status: 0 current, 1 a newer release is offered (the message names the
-# command that updates), 2 the archive could not be read.
+# command that updates), 2 currency unknown: the archive's lists could not all
+# be fetched in this run (old lists are not trusted).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -18,13 +19,15 @@ build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 embedded=$(sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$root/tz/tz_tables.cpp")
 echo "tz-currency: the tables hold tz release $embedded"
 
-if ! ARCHIVE_REFRESH=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}" 2>/dev/null; then
+unknown() {
   echo "tz-currency: WARNING: Debian's archive could not be read; currency unknown"
   exit 2
-fi
+}
+# Only lists fetched in this run tell what the archive offers today.
+ARCHIVE_REFRESH=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}" 2>/dev/null || unknown
 
 # Source tarballs, newest first; the first the archive actually serves counts.
-listed=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru)
+listed=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru) || unknown
 source_listed=$(release_of "$(echo "$listed" | awk 'NR==1')")
 source_served=""
 for tarball in $listed; do
@@ -37,7 +40,8 @@ for tarball in $listed; do
 done
 rm -f "$build/deps/.currency-probe"
 binary=$(apt-cache "${ARCHIVE_APT[@]}" madison tzdata | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' | sort -u |
-         while read -r v; do echo "$(release_of "tzdata_$v") $v"; done | sort -r | awk 'NR==1')
+         while read -r v; do echo "$(release_of "tzdata_$v") $v"; done | sort -r | awk 'NR==1') || unknown
+[ -n "$listed" ] && [ -n "$binary" ] || unknown
 binary_release=${binary%% *}
 
 echo "tz-currency: newest source tarball listed: ${source_listed:-none}; served: ${source_served:-none}"

@@ -28,7 +28,14 @@ release=${1:-$TZ_RELEASE}
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 work=$build/tzdata/$release
 
-if [ -f "$work/tree/.complete" ]; then echo "$work/tree"; exit 0; fi
+# A finished tree records the files it was built from; it is used again only
+# while they are still the ones pinned (a release not pinned yet has nothing
+# to compare).
+if [ -f "$work/tree/.complete" ]; then
+  pinned=$(tz_pinned_inputs "$release")
+  if [ -z "$pinned" ] || [ "$pinned" = "$(cat "$work/tree/.complete")" ]; then echo "$work/tree"; exit 0; fi
+  echo "tz-tree: the tree of $release in $work was built from other files than scripts/tz-pins names; building it again" >&2
+fi
 mkdir -p "$work/fetched"
 fetch() { "$here/fetch-debian.sh" "$1" "$(tz_pinned_sha256 "$1")" "$work/fetched" "${TZDATA_SUITES[@]}"; }
 
@@ -92,5 +99,5 @@ else
   "$build/tzmerge" --package "$work/package/usr/share/zoneinfo" --main "$work/main" \
     --rearguard "$work/rearguard" --out "$work/tree"
 fi
-touch "$work/tree/.complete"
+cp "$work/files" "$work/tree/.complete"
 echo "$work/tree"
