@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -85,6 +86,40 @@ int wait_exit(pid_t pid) {
   return -1;
 }
 
+// The child runs of the current test, so that a failure shows how each one
+// ended: its exit status and standard error, which an expected-output
+// comparison alone would not show.
+struct ChildRecord {
+  std::string what;
+  int status;
+  std::string err;
+};
+std::vector<ChildRecord> g_children;
+
+class ChildReporter : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo &) override { g_children.clear(); }
+  void OnTestPartResult(const testing::TestPartResult &result) override {
+    if (!result.failed()) return;
+    std::fprintf(stderr, "  the test's child runs so far (%zu):\n", g_children.size());
+    for (const ChildRecord &c : g_children)
+      std::fprintf(stderr, "    %s: exit status %d%s%s\n", c.what.c_str(), c.status, c.err.empty() ? "" : ", stderr: ",
+                   c.err.substr(0, 500).c_str());
+  }
+};
+
+// Installed before main runs the tests (gtest_main takes the default listeners).
+const bool g_reporter_installed = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new ChildReporter);
+  return true;
+}();
+
+void record_child(const std::string &exe, const std::vector<std::string> &args, int status, const std::string &err) {
+  std::string what = exe;
+  for (const auto &a : args) what.append(1, ' ').append(a, 0, 40);
+  g_children.push_back({what, status, err});
+  if (g_children.size() > 20) g_children.erase(g_children.begin());
+}
+
 }  // namespace
 
 int run_with_closed_stdout(const std::string &exe, const std::vector<std::string> &args, const Env &env,
@@ -105,7 +140,9 @@ int run_with_closed_stdout(const std::string &exe, const std::vector<std::string
     at += static_cast<size_t>(w);
   }
   close(in[1]);
-  return wait_exit(pid);
+  const int status = wait_exit(pid);
+  record_child(exe, args, status, "(standard error not kept)");
+  return status;
 }
 
 std::string plugin_time_exe() {
@@ -186,9 +223,11 @@ ProcessResult run_process(const std::string &exe, const std::vector<std::string>
     kill(pid, SIGKILL);  // a hang fails the test instead of blocking it
     waitpid(pid, &status, 0);
     result.status = -1;
+    record_child(exe, args, -1, "(hung; killed) " + result.err);
     return result;
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  record_child(exe, args, result.status, result.err);
   expect_json_lines(args, result.out);
   return result;
 }

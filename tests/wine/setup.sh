@@ -9,8 +9,11 @@ PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=$build/windows "$root/scr
 x86_64-w64-mingw32-gcc-posix -O2 -o "$build/windows/host_zone_probe.exe" "$root/tests/wine/host_zone_probe.c"
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
 mkdir -p "$HOME"
-"$wine64" wineboot -i >/dev/null 2>&1 || true
 wineserver=$(dirname "$wine64")/wineserver
+# A server left by an earlier run that was cut short (a persistent one would
+# never end, and the wait below with it) goes first.
+"$wineserver" -k 2>/dev/null || true
+"$wine64" wineboot -i >/dev/null 2>&1 || true
 "$wineserver" -w
 "$wineserver" -p </dev/null >/dev/null 2>&1
 echo "plugin_time.exe built; Wine prefix ready in $WINEPREFIX"
