@@ -27,6 +27,7 @@ add_library(plugin_time_core STATIC
   plugin_time/cli.cpp
   plugin_time/mcp.cpp
   plugin_time/cgi.cpp
+  plugin_time/query.cpp
   plugin_time/api.cpp
   plugin_time/stdio_platform.cpp
   ${WEB_ASSETS})

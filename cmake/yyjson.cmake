@@ -11,8 +11,18 @@ if(yyjson_FOUND)
 endif()
 
 if(NOT PLUGIN_TIME_YYJSON_TARBALL OR NOT EXISTS "${PLUGIN_TIME_YYJSON_TARBALL}")
-  message(FATAL_ERROR "yyjson is not installed and PLUGIN_TIME_YYJSON_TARBALL names no tarball; "
-                      "run scripts/setup.sh, which fetches and verifies it")
+  # A plain configure fetches the pinned tarball itself, as scripts/setup.sh does.
+  file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/pins.sh _pins REGEX "^YYJSON_(FILE|SHA256)=")
+  string(REGEX REPLACE ".*YYJSON_FILE=([^;]*).*" "\\1" _yyjson_file "${_pins}")
+  string(REGEX REPLACE ".*YYJSON_SHA256=([^;]*).*" "\\1" _yyjson_sha "${_pins}")
+  message(STATUS "yyjson: fetching ${_yyjson_file} with scripts/fetch-debian.sh")
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-debian.sh ${_yyjson_file} ${_yyjson_sha} ${CMAKE_BINARY_DIR}/deps
+                  OUTPUT_VARIABLE _fetched OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _fetch_status)
+  if(NOT _fetch_status EQUAL 0)
+    message(FATAL_ERROR "yyjson is not installed and its pinned source could not be fetched; "
+                        "set PLUGIN_TIME_YYJSON_TARBALL, or run scripts/setup.sh")
+  endif()
+  set(PLUGIN_TIME_YYJSON_TARBALL "${_fetched}" CACHE FILEPATH "yyjson source tarball" FORCE)
 endif()
 set(_yyjson_dir ${CMAKE_BINARY_DIR}/_deps/yyjson)
 if(NOT EXISTS ${_yyjson_dir}/.extracted)

@@ -1,8 +1,10 @@
 // The CGI tool actions: the tools' argument keys gathered from the JSON body
 // (strings and integers only) or else the query string, handed to the tool
-// through the same dispatcher and as the same kind of read-only document as
-// the MCP server's.
+// as the same kind of read-only document as the MCP server's, and the tool's
+// answer handed back for the CGI face to write. Calls go one way: this file
+// is given the request's parts and writes nothing itself.
 #include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,8 +24,8 @@ bool counts_time_units(const char *key) { return std::strstr(key, "_ago") != nul
 
 // The body's value for key when it is a string or an integer. Strings keep
 // every byte: an escaped NUL is the tool's to refuse, not a place to cut.
-bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key) {
-  yyjson_val *v = json_member(body_root(), key);
+bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, yyjson_val *body) {
+  yyjson_val *v = json_member(body, key);
   if (yyjson_is_str(v)) {
     return yyjson_mut_obj_add_strncpy(doc, args, key, yyjson_get_str(v), yyjson_get_len(v)), true;
   }
@@ -55,14 +57,14 @@ bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, 
 
 }  // namespace
 
-yyjson_doc *api_collect_args(const char *query, const char **bad_arg) {
+yyjson_doc *api_collect_args(const char *query, yyjson_val *body, const char **bad_arg) {
   *bad_arg = nullptr;
   const json_mut_doc_ptr doc(yyjson_mut_doc_new(nullptr));
   yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
   if (!args) return nullptr;
   yyjson_mut_doc_set_root(doc.get(), args);
   for (const char *key : API_ARG_KEYS)
-    if (!add_from_body(doc.get(), args, key) && !add_from_query(doc.get(), args, key, query)) {
+    if (!add_from_body(doc.get(), args, key, body) && !add_from_query(doc.get(), args, key, query)) {
       *bad_arg = key;
       return nullptr;
     }
@@ -70,19 +72,23 @@ yyjson_doc *api_collect_args(const char *query, const char **bad_arg) {
   return yyjson_mut_doc_imut_copy(doc.get(), nullptr);
 }
 
-void api_run(FILE *out, const char *tool, const char *query) {
+api_answer api_run(const tool_def &tool, const char *query, yyjson_val *body) {
+  api_answer answer;
   const char *bad_arg = nullptr;
-  const json_doc_ptr args(api_collect_args(query, &bad_arg));
+  const json_doc_ptr args(api_collect_args(query, body, &bad_arg));
   if (bad_arg) {
-    char message[64];
-    std::snprintf(message, sizeof message, "argument %s is not valid UTF-8", bad_arg);
-    return json_err(out, 400, message);
+    answer.status = 400;
+    std::snprintf(answer.message, sizeof answer.message, "argument %s is not valid UTF-8", bad_arg);
+    return answer;
   }
   // Never run the tool with defaults in place of arguments that were given.
-  if (!args) return json_err(out, 500, "out of memory");
-
+  if (!args) {
+    answer.status = 500;
+    std::snprintf(answer.message, sizeof answer.message, "out of memory");
+    return answer;
+  }
   tool_record record;
-  if (tool_dispatch(tool, yyjson_doc_get_root(args.get()), &record) != 0) return json_err(out, 400, "unknown tool");
-  const heap_text envelope(tool_api_result(&record));
-  json_raw(out, envelope ? envelope.get() : "{\"ok\":false,\"error\":\"no result\"}");
+  tool.run(yyjson_doc_get_root(args.get()), &record);
+  answer.envelope.reset(tool_api_result(&record));
+  return answer;
 }

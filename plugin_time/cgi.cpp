@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kBodyMax = 1048575;  // g_body keeps one more byte for the NUL
+constexpr size_t kBodyMax = REQUEST_BUFFER_SIZE - 1;  // g_body keeps one more byte for the NUL
 char g_body[kBodyMax + 1];
 json_doc_ptr g_body_doc;
 
@@ -29,13 +29,6 @@ bool same_secret(std::string_view given, std::string_view secret) {
   unsigned char diff = n == m ? 0 : 1;
   for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i % (m ? m : 1)]);
   return diff == 0 && n == m;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // CONTENT_LENGTH as strtol reads it, clamped to the 32-bit range.
@@ -115,8 +108,11 @@ size_t find_action(const char *query, char action[64]) {
 }
 
 void route(FILE *out, std::string_view action, const char *query) {
-  if (const tool_def *tool = tool_for_action(action.data(), action.size()))
-    return api_run(out, tool->name, query);
+  if (const tool_def *tool = tool_for_action(action.data(), action.size())) {
+    const api_answer answer = api_run(*tool, query, body_root());
+    if (answer.status != 200) return json_err(out, answer.status, answer.message);
+    return json_raw(out, answer.envelope ? answer.envelope.get() : "{\"ok\":false,\"error\":\"no result\"}");
+  }
 
   void (*fixed)(buf_t *) = action == "zones"   ? zones_reply
                            : action == "tools" ? tools_reply
@@ -134,42 +130,6 @@ cgi_env cgi_env_from_environment() {
   return cgi_env{std::getenv("QUERY_STRING"),  std::getenv("REQUEST_METHOD"),
                  std::getenv("CONTENT_LENGTH"), std::getenv("VANTO_PASSWORD"),
                  std::getenv("HTTP_X_VANTO_PASSWORD"), std::getenv("HTTP_AUTHORIZATION")};
-}
-
-bool query_value(const char *query, const char *key, std::string &out) {
-  out.clear();
-  if (!query) return false;
-  const size_t key_len = std::strlen(key);
-  for (const char *p = query; *p;) {
-    if (!std::strncmp(p, key, key_len) && p[key_len] == '=') {
-      for (const char *v = p + key_len + 1; *v && *v != '&'; ++v) {
-        int hi, lo;
-        if (*v == '+') {
-          out += ' ';
-        } else if (*v == '%' && (hi = hex_value(v[1])) >= 0 && (lo = hex_value(v[2])) >= 0) {
-          out += static_cast<char>(hi * 16 + lo);
-          v += 2;
-        } else {
-          out += *v;
-        }
-      }
-      return true;
-    }
-    const char *amp = std::strchr(p, '&');
-    if (!amp) break;
-    p = amp + 1;
-  }
-  return false;
-}
-
-int get_query_val(const char *query, const char *key, char *out, size_t size) {
-  if (size) out[0] = '\0';
-  std::string value;
-  if (!size || !query_value(query, key, value)) return 0;
-  const size_t n = utf8_cut(value.data(), value.size(), size - 1);
-  std::memcpy(out, value.data(), n);
-  out[n] = '\0';
-  return 1;
 }
 
 bool require_node_auth(const cgi_env &env) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "json_doc.h"
 #include "timeutil.h"
 
 // --- Identity ------------------------------------------------------------------
@@ -19,8 +20,12 @@ constexpr const char *PROGRAM_VERSION = "1.0.2";
 int plugin_main(int argc, char **argv);
 int mode_meta();  // the discovery line; 0
 
+// The one buffer of 1 MiB that an MCP line or a CGI request body is read
+// into: each keeps at most REQUEST_BUFFER_SIZE - 1 bytes and a NUL.
+constexpr size_t REQUEST_BUFFER_SIZE = 1048576;
+
 // --- MCP server (mcp.cpp) ------------------------------------------------------
-constexpr size_t MCP_LINE_MAX = 1048576;  // buffer bytes; lines keep at most MCP_LINE_MAX - 1
+constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;  // buffer bytes; lines keep at most MCP_LINE_MAX - 1
 // Serves JSON-RPC 2.0 lines from in to out until in ends: 0, or 1 when the
 // line buffer cannot be had.
 int mcp_serve(FILE *in, FILE *out);
@@ -29,7 +34,7 @@ int mode_mcp();  // mcp_serve(stdin, stdout)
 // true, or returns false when the line gets no reply.
 bool mcp_handle_line(const char *line, size_t len, buf_t *reply);
 
-// --- CGI (cgi.cpp, api.cpp) ----------------------------------------------------
+// --- CGI (cgi.cpp, query.cpp, api.cpp) ------------------------------------------
 // The request as the web server hands it over; null means unset.
 struct cgi_env {
   const char *query_string;
@@ -58,15 +63,25 @@ void json_raw(FILE *out, const char *text);
 void json_err(FILE *out, int status, const char *message);
 // The parsed request body's root (null: no body, or not JSON).
 yyjson_val *body_root();
-// Runs one tool with the arguments of the request and writes its reply.
-void api_run(FILE *out, const char *tool, const char *query);
+
+// What a tool action answers: status 200 with the tool's envelope (null when
+// it could not be built: the reply is then {"ok":false,"error":"no result"}),
+// or an error status with its message.
+struct api_answer {
+  int status = 200;
+  heap_text envelope;
+  char message[64] = "";
+};
+// Runs tool with the arguments of the request: its query string and the
+// root of its JSON body (may be null).
+api_answer api_run(const tool_def &tool, const char *query, yyjson_val *body);
 // The argument names the CGI API collects, in the order it collects and
 // checks them; each tool reads the ones it knows.
 constexpr int API_ARG_COUNT = 8;
 extern const char *const API_ARG_KEYS[API_ARG_COUNT];
-// The tool arguments of the request (the keys of API_ARG_KEYS in their order,
+// The tool arguments of a request (the keys of API_ARG_KEYS in their order,
 // each from the body when it holds a string or integer, else from the query)
 // as a read-only document, released with yyjson_doc_free. Null when a query
 // value is not valid UTF-8 (then *bad_arg names its key) or when memory runs
 // out (*bad_arg null).
-yyjson_doc *api_collect_args(const char *query, const char **bad_arg);
+yyjson_doc *api_collect_args(const char *query, yyjson_val *body, const char **bad_arg);

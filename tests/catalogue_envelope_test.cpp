@@ -20,11 +20,11 @@ TEST(Envelopes, SuccessErrorAndEmpty) {
   const std::string r =
       "{\"timezone\":\"UTC\",\"datetime\":\"2025-06-01T12:00:00+00:00\",\"day_of_week\":\"Sunday\","
       "\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}";
-  buf_t quoted{};
-  json_str(&quoted, r.c_str());
-  EXPECT_EQ(std::string(mcp.get()), "{\"content\":[{\"type\":\"text\",\"text\":" + std::string(quoted.data) +
+  const std::string quoted =
+      "\"{\\\"timezone\\\":\\\"UTC\\\",\\\"datetime\\\":\\\"2025-06-01T12:00:00+00:00\\\",\\\"day_of_week\\\":"
+      "\\\"Sunday\\\",\\\"is_dst\\\":false,\\\"utc_offset\\\":\\\"+00:00\\\",\\\"abbreviation\\\":\\\"UTC\\\"}\"";
+  EXPECT_EQ(std::string(mcp.get()), "{\"content\":[{\"type\":\"text\",\"text\":" + quoted +
                                         "}],\"isError\":false,\"structuredContent\":" + r + "}");
-  buf_free(&quoted);
   EXPECT_EQ(std::string(api.get()), "{\"ok\":true," + r.substr(1));
   tool_free(&o);
 

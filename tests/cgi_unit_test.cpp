@@ -1,6 +1,7 @@
 // Query values, the password check and argument collection of the CGI face.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -84,9 +85,10 @@ TEST(RequireNodeAuth, EachSource) {
 
 namespace {
 // The collected arguments as compact text, or "refused: KEY" / "out of memory".
-std::string collected(const std::string &query) {
+std::string collected(const std::string &query, const char *body_text = nullptr) {
+  const json_doc_ptr body(body_text ? yyjson_read(body_text, std::strlen(body_text), 0) : nullptr);
   const char *bad_arg = nullptr;
-  const json_doc_ptr doc(api_collect_args(query.c_str(), &bad_arg));
+  const json_doc_ptr doc(api_collect_args(query.c_str(), yyjson_doc_get_root(body.get()), &bad_arg));
   if (!doc) return bad_arg ? std::string("refused: ") + bad_arg : "out of memory";
   const heap_text text(yyjson_write(doc.get(), 0, nullptr));
   return text.get();
@@ -117,6 +119,13 @@ TEST(ApiCollectArgs, QueryTypesOrderAndCuts) {
     EXPECT_EQ(collected(c.query), c.args);
   }
   EXPECT_EQ(collected("timezone=" + std::string(600, 'z')), "{\"timezone\":\"" + std::string(511, 'z') + "\"}");
+}
+
+TEST(ApiCollectArgs, BodyStringsAndIntegersBeforeTheQuery) {
+  EXPECT_EQ(collected("days_ago=5&timezone=UTC&hours_ago=1", R"({"days_ago":2,"timezone":1.5,"hours_ago":null,"time":"x"})"),
+            R"({"timezone":"UTC","time":"x","days_ago":2,"hours_ago":1})");
+  EXPECT_EQ(collected("timezone=UTC", R"({"timezone":"Asia/Tokyo","timezone":"UTC"})"), R"({"timezone":"Asia/Tokyo"})");
+  EXPECT_EQ(collected("timezone=UTC", "[1,2]"), R"({"timezone":"UTC"})");
 }
 
 TEST(ApiCollectArgs, KeysAreTheToolTablesArguments) {

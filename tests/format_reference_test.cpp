@@ -1,7 +1,10 @@
-// The hand-written formatting of replies against printf, which wrote them
-// before: the same bytes for every offset, instant and difference tried.
+// The hand-written formatting of replies against other writers of the same
+// texts: offsets and instants against printf, differences against
+// std::to_chars (shortest-exact decimal conversion, no printf involved), for
+// every offset, instant and difference tried.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -28,24 +31,25 @@ std::string printf_iso(int64_t t, int offset) {
   return out;
 }
 
-std::string printf_diff(int a, int b) {
+// b - a in hours with its sign: one decimal for whole hours, else two with
+// trailing zeros and a bare point dropped ("+5.5h", "+5.75h", "-2.0h").
+std::string to_chars_diff(int a, int b) {
   const int64_t d = static_cast<int64_t>(b) - a;
   const double x = static_cast<double>(d) / 3600.0;
   char out[48];
-  if (d % 3600 == 0) {
-    std::snprintf(out, sizeof out, "%+.1fh", x);
-    return out;
+  const bool whole_hours = d % 3600 == 0;
+  const auto r = std::to_chars(out, out + sizeof out, x, std::chars_format::fixed, whole_hours ? 1 : 2);
+  std::string text(out, r.ptr);
+  if (!whole_hours) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
   }
-  std::snprintf(out, sizeof out, "%+.2f", x);
-  std::string text = out;
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text + "h";
+  return (text[0] == '-' ? "" : "+") + text + "h";
 }
 
 }  // namespace
 
-TEST(FormatReference, OffsetsAndDifferencesAsPrintfWroteThem) {
+TEST(FormatReference, OffsetsAndDifferencesAsOtherWritersWriteThem) {
   for (int off = -26 * 3600; off <= 26 * 3600; off += 60) {
     char text[32];
     time_offset_str(off, text, sizeof text);
@@ -54,19 +58,19 @@ TEST(FormatReference, OffsetsAndDifferencesAsPrintfWroteThem) {
   for (int d = -50 * 3600; d <= 50 * 3600; d += 60) {
     char text[48];
     time_diff_str(0, d, text, sizeof text);
-    ASSERT_EQ(text, printf_diff(0, d)) << d;
+    ASSERT_EQ(text, to_chars_diff(0, d)) << d;
   }
   for (int d : {1, 7, 18, 59, -18, 3599, 5399, -5401, 90001}) {  // seconds that are no whole minute
     char text[48];
     time_diff_str(0, d, text, sizeof text);
-    EXPECT_EQ(text, printf_diff(0, d)) << d;
+    EXPECT_EQ(text, to_chars_diff(0, d)) << d;
   }
   char small[4];
   EXPECT_EQ(time_offset_str(19800, small, sizeof small), 6);  // snprintf's count, text cut
   EXPECT_STREQ(small, "+05");
 }
 
-TEST(FormatReference, InstantsAsPrintfWroteThem) {
+TEST(FormatReference, InstantsAsPrintfWritesThem) {
   std::mt19937_64 rng(20261212);
   std::uniform_int_distribution<int64_t> instant(-80000000000LL, 300000000000LL);  // years about -565 to 11476
   std::uniform_int_distribution<int> offset(-26 * 3600, 26 * 3600);

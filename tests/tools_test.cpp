@@ -45,8 +45,8 @@ TEST(ToolFrame, RecordLifecycle) {
   EXPECT_EQ(o.failed, 1);
   tool_free(&o);
   EXPECT_EQ(o.err, nullptr);
-  tool_err(&o, "%s", std::string(2000, 'x').c_str());
-  EXPECT_EQ(std::string(o.err).size(), 767u);
+  tool_err(&o, "%s and more", std::string(2000, 'x').c_str());
+  EXPECT_EQ(std::string(o.err), std::string(767, 'x'));
   tool_free(&o);
 }
 

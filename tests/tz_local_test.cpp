@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -130,9 +131,12 @@ TEST(TzHostRead, LinuxSourcesBelowARoot) {
   fs::remove_all(root);
 }
 
-TEST(TzLocalName, ResolvedOnceAndNeverNull) {
+TEST(TzLocalName, ResolvedOnceFromTz) {
+  // CTest runs the unit tests with TZ=UTC; a later TZ changes nothing.
   const char *first = tz_local_name();
-  ASSERT_NE(first, nullptr);
-  EXPECT_NE(tz_find(first), nullptr);  // a name of the table, "UTC" included
+  EXPECT_STREQ(first, "UTC");
+  setenv("TZ", "Asia/Tokyo", 1);
   EXPECT_EQ(tz_local_name(), first);
+  EXPECT_STREQ(tz_local_name(), "UTC");
+  setenv("TZ", "UTC", 1);
 }

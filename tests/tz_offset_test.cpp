@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include <string>
@@ -157,32 +159,31 @@ TEST(TzResolveWall, GapsRepeatsAndCapacity) {
 
 namespace {
 
-// The rule-years answer as first written: the rule string read on each call,
-// then the starts and ends of the years around t stably sorted, the latest at
-// or before t deciding. Kept as the reference for the faster lookup.
-int reference_rule_dst(const char *rule_text, int64_t t) {
-  const tz_posix rule = pz_read(rule_text);
-  int year = 0;
-  tz_civil_from_days((t + rule.std_off) / 86400, &year, nullptr, nullptr);
-  struct Cand {
-    int64_t t;
-    int dst;
-  } c[6];
-  int n = 0;
-  for (int y = year - 1; y <= year + 1; ++y) {
-    c[n++] = {rule_day(&rule.start, y) * 86400 + rule.start.time - rule.std_off, 1};
-    c[n++] = {rule_day(&rule.end, y) * 86400 + rule.end.time - rule.dst_off, 0};
+// The C library's own reading of a rule string: TZ set to it, so that its
+// parser and its rule arithmetic answer, not ours.
+class LibcRule {
+ public:
+  explicit LibcRule(const char *rule) {
+    setenv("TZ", rule, 1);
+    tzset();
   }
-  for (int i = 1; i < n; ++i)
-    for (int j = i; j > 0 && c[j - 1].t > c[j].t; --j) std::swap(c[j - 1], c[j]);
-  for (int i = n - 1; i >= 0; --i)
-    if (c[i].t <= t) return c[i].dst;
-  return 0;
-}
+  ~LibcRule() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  // The offset at t (seconds east) and the DST flag.
+  static int offset(int64_t t, int *dst) {
+    const time_t tt = static_cast<time_t>(t);
+    struct tm local {};
+    localtime_r(&tt, &local);
+    *dst = local.tm_isdst > 0 ? 1 : 0;
+    return static_cast<int>(local.tm_gmtoff);
+  }
+};
 
 }  // namespace
 
-TEST(TzOffset, RuleYearsAgreeWithTheReference) {
+TEST(TzOffset, RuleYearsAgreeWithTheCLibrary) {
   long checked = 0;
   for (int i = 0; i < TZ_ZONE_COUNT; ++i) {
     const tz_zone_rec &r = TZ_ZONES[i];
@@ -194,15 +195,16 @@ TEST(TzOffset, RuleYearsAgreeWithTheReference) {
     ASSERT_EQ(std::memcmp(&read.end, &stored.end, sizeof read.end), 0) << rule_text;
     if (read.kind != PZ_STD_DST || r.tr_count == 0) continue;
     const tz_zone *zone = tz_find(TZ_NAME_POOL + r.name_pos);
+    const LibcRule libc(rule_text);
     const int64_t from = TZ_EPOCH + TZ_TR_T[r.tr_first + r.tr_count - 1] + 1;
     const int64_t to = tz_days_from_civil(2200, 1, 1) * 86400;
     for (int64_t t = from; t < to; t += 3 * 86400 + 1031) {  // drifts through every time of day
-      int dst = -1;
+      int dst = -1, want_dst = -1;
       const int off = tz_offset(zone, t, &dst, nullptr, 0);
-      const int want = reference_rule_dst(rule_text, t);
+      const int want = LibcRule::offset(t, &want_dst);
       ++checked;
-      ASSERT_EQ(dst, want) << TZ_NAME_POOL + r.name_pos << " at " << t;
-      ASSERT_EQ(off, want ? read.dst_off : read.std_off);
+      ASSERT_EQ(dst, want_dst) << TZ_NAME_POOL + r.name_pos << " (" << rule_text << ") at " << t;
+      ASSERT_EQ(off, want) << TZ_NAME_POOL + r.name_pos << " at " << t;
     }
   }
   EXPECT_GT(checked, 500000);

@@ -4,8 +4,8 @@
 // a gap (b > a) leaves the readings T+a .. T+b-1 with no instant, an overlap
 // (b < a) gives the readings T+b .. T+a-1 two instants in order, and the
 // reading one second outside either window has exactly one. Every instant
-// returned must show the reading asked for, and every answer must equal the
-// reference: the resolution as first written, kept here.
+// returned must show the reading asked for, and every answer must equal a
+// brute-force search over all the offsets the zone ever shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,22 +41,25 @@ std::vector<int64_t> changes(const tz_zone *zone) {
   return out;
 }
 
-// The resolution as it was first written, kept as the reference: candidate
-// offsets from probes around the reading and from the stored entries within
-// three days, each kept when the zone has that offset at the instant it implies.
-std::vector<tz_cand> reference_resolve(const tz_zone *zone, int64_t w) {
-  constexpr int64_t kWindow = 259200;
+// Every offset the zone ever shows: its base, its stored entries and its
+// rule's two, as the offset lookup reports them over the whole span.
+std::vector<int> all_offsets(const tz_zone *zone) {
   std::vector<int> offsets;
   auto add = [&](int o) {
     if (std::find(offsets.begin(), offsets.end(), o) == offsets.end()) offsets.push_back(o);
   };
-  for (int64_t d : {-kWindow, int64_t{-86400}, int64_t{-3600}, int64_t{0}, int64_t{3600}, int64_t{86400}, kWindow})
-    add(offset_at(zone, w + d));
+  add(offset_at(zone, TZ_EPOCH - 1));
   const tz_zone_rec &r = *zone->rec;
-  for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j) {
-    const int64_t t = TZ_EPOCH + TZ_TR_T[j];
-    if (t >= w - kWindow && t <= w + kWindow) add(TZ_TR_OFF[j]);
-  }
+  for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j) add(TZ_TR_OFF[j]);
+  for (int64_t t = tz_days_from_civil(2099, 1, 1) * 86400; t < tz_days_from_civil(2100, 1, 1) * 86400; t += 86400)
+    add(offset_at(zone, t));
+  return offsets;
+}
+
+// The brute-force answer: every offset o of the zone for which the instant
+// w - o really has offset o, in order of instants. It needs no knowledge of
+// where changes lie, unlike the engine's methods.
+std::vector<tz_cand> brute_force_resolve(const tz_zone *zone, const std::vector<int> &offsets, int64_t w) {
   std::vector<tz_cand> out;
   for (int o : offsets) {
     int dst = 0;
@@ -77,6 +80,7 @@ bool same(const std::vector<tz_cand> &a, const tz_cand *b, int n) {
 
 struct Checker {
   const tz_zone *zone;
+  std::vector<int> offsets = all_offsets(zone);
   long readings = 0;
 
   // The instants at which zone's clock shows w, each checked to show it.
@@ -84,7 +88,7 @@ struct Checker {
     ++readings;
     tz_cand out[4];
     const int n = tz_resolve_wall(zone, w, out, 4);
-    EXPECT_TRUE(same(reference_resolve(zone, w), out, n)) << zone->name << " reading " << w << " differs from the reference";
+    EXPECT_TRUE(same(brute_force_resolve(zone, offsets, w), out, n)) << zone->name << " reading " << w << " differs from the brute force";
     std::vector<tz_cand> found(out, out + n);
     for (size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].t + offset_at(zone, found[i].t), w) << zone->name << " reading " << w;
@@ -142,17 +146,21 @@ TEST(TzResolveWallProperty, EveryChangeOfEveryZoneThrough2100) {
   EXPECT_GT(overlaps, 10000);
 }
 
-TEST(TzResolveWallProperty, RandomReadingsAgreeWithTheReference) {
+TEST(TzResolveWallProperty, RandomReadingsAgreeWithTheBruteForce) {
+  std::vector<std::vector<int>> offsets;
+  for (int i = 0; i < tz_count(); ++i) offsets.push_back(all_offsets(tz_find(tz_name_at(i))));
   std::mt19937_64 rng(42);
   const int64_t from = tz_days_from_civil(2010, 1, 1) * 86400, to = tz_days_from_civil(2110, 1, 1) * 86400;
   std::uniform_int_distribution<int64_t> reading(from, to);
   long differ = 0;
   for (int i = 0; i < 300000; ++i) {
-    const tz_zone *zone = tz_find(tz_name_at(static_cast<int>(rng() % static_cast<uint64_t>(tz_count()))));
+    const int index = static_cast<int>(rng() % static_cast<uint64_t>(tz_count()));
+    const tz_zone *zone = tz_find(tz_name_at(index));
     const int64_t w = reading(rng);
     tz_cand out[4];
     const int n = tz_resolve_wall(zone, w, out, 4);
-    if (!same(reference_resolve(zone, w), out, n) && ++differ <= 10) ADD_FAILURE() << zone->name << " reading " << w;
+    if (!same(brute_force_resolve(zone, offsets[static_cast<size_t>(index)], w), out, n) && ++differ <= 10)
+      ADD_FAILURE() << zone->name << " reading " << w;
   }
   EXPECT_EQ(differ, 0);
 }

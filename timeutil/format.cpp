@@ -60,8 +60,8 @@ char *put_offset(char *p, int offset) {
 void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *day, int32_t *hour,
                 int32_t *minute, int32_t *second, int32_t *weekday) {
   const int64_t local = t + static_cast<int64_t>(offset);
-  const int64_t days = floor_div(local, 86400);
-  const int64_t s = local - days * 86400;
+  const int64_t days = floor_div(local, TZ_SECONDS_PER_DAY);
+  const int64_t s = local - days * TZ_SECONDS_PER_DAY;
   int y = 0, m = 0, d = 0;
   tz_civil_from_days(days, &y, &m, &d);
   if (year) *year = y;
@@ -152,7 +152,7 @@ void time_result_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const tz_zone *z
   add_str(doc, obj, "timezone", zone_key);
   add_str(doc, obj, "datetime", iso);
   const int64_t local = t + static_cast<int64_t>(off);
-  add_str(doc, obj, "day_of_week", time_weekday_name(tz_weekday(floor_div(local, 86400))));
+  add_str(doc, obj, "day_of_week", time_weekday_name(tz_weekday(floor_div(local, TZ_SECONDS_PER_DAY))));
   if (doc && yyjson_mut_is_obj(obj)) yyjson_mut_obj_add_bool(doc, obj, "is_dst", dst != 0);
   char off_text[16];
   time_offset_str(off, off_text, sizeof off_text);

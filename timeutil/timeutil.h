@@ -81,7 +81,7 @@ struct tool_out {
   int failed;
 };
 
-constexpr size_t TOOL_ZONE_KEY_SIZE = 97;  // zone names are cut to 96 characters
+constexpr size_t TOOL_ZONE_KEY_SIZE = TZ_NAME_MAX + 1;  // the longest name tz_find looks up, and a NUL
 
 void tool_out_init(tool_out *o);
 void tool_start(tool_out *o);  // creates doc and an empty root object; "out of memory" on failure

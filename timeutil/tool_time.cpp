@@ -22,7 +22,7 @@ void tool_get_time_ago(yyjson_val *args, tool_out *o) {
     const char *name;
     int max;
     int64_t unit;
-  } kUnits[] = {{"days_ago", 365000, 86400},
+  } kUnits[] = {{"days_ago", 365000, TZ_SECONDS_PER_DAY},
                 {"hours_ago", 100000000, 3600},
                 {"minutes_ago", 100000000, 60},
                 {"seconds_ago", 100000000, 1}};

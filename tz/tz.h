@@ -23,6 +23,14 @@ struct tz_cand {
   int dst;    // 1 when daylight-saving time is in force at t
 };
 
+// Zone names: tz_find looks up names of at most TZ_NAME_MAX bytes (longer
+// ones are refused unsearched), and every name of the tables is that short.
+// A text area that holds a zone name or a host's zone id has TZ_NAME_SIZE
+// bytes: at most 127 characters and the NUL.
+constexpr size_t TZ_NAME_MAX = 96;
+constexpr size_t TZ_NAME_SIZE = 128;
+static_assert(TZ_NAME_MAX < TZ_NAME_SIZE, "a name area holds every name tz_find can find");
+
 // 2015-01-01T00:00:00Z, the origin of the stored transition times.
 constexpr int64_t TZ_EPOCH = 1420070400;
 
@@ -47,6 +55,9 @@ const tz_zone *tz_find(const char *name);
 const tz_zone *tz_find_windows(const char *id);
 
 // --- Civil calendar (proleptic Gregorian, exact integer arithmetic) ---------
+constexpr int64_t TZ_SECONDS_PER_DAY = 86400;  // days have no leap seconds here
+// Gregorian leap years: divisible by 4 and not by 100, or by 400.
+constexpr bool tz_leap_year(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 // Day number (days since 1970-01-01) of a date; days and months out of range
 // carry over (2024-02-30 is 2024-03-01).
 int64_t tz_days_from_civil(int year, int month, int day);

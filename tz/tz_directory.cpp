@@ -13,8 +13,6 @@ namespace {
 tz_zone *g_zones = nullptr;
 int g_nzones = 0;
 
-constexpr size_t kMaxLookupName = 96;
-
 // Allocates and fills the directory; on failure leaves it unbuilt so that the
 // next call tries again.
 bool zones_build() {
@@ -37,7 +35,7 @@ bool screened_out(const char *name) {
   if (std::strstr(name, "..")) return true;
   if (std::strpbrk(name, "\\\n\r%")) return true;
   if (name[0] == '.' || name[0] == '/' || name[0] == ' ') return true;
-  return strnlen(name, kMaxLookupName + 1) > kMaxLookupName;
+  return strnlen(name, TZ_NAME_MAX + 1) > TZ_NAME_MAX;
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 namespace {
 
 int g_local_done = 0;
-char g_local_name[128];
+char g_local_name[TZ_NAME_SIZE];
 
-void copy_name(char out[128], const char *name) { std::snprintf(out, 128, "%s", name); }
+void copy_name(char out[TZ_NAME_SIZE], const char *name) { std::snprintf(out, TZ_NAME_SIZE, "%s", name); }
 
-bool take(const tz_zone *zone, char out[128]) {
+bool take(const tz_zone *zone, char out[TZ_NAME_SIZE]) {
   if (!zone) return false;
   copy_name(out, tz_zone_name(zone));
   return true;
@@ -25,14 +25,14 @@ bool take(const tz_zone *zone, char out[128]) {
 // TZ is only ever a zone name, never a rule: "EST5EDT" is a name of the
 // table, "EST5EDT,M3.2.0,M11.1.0" is not. One leading ':' is stepped over,
 // unless nothing follows it.
-bool from_tz_env(const char *tz_env, char out[128]) {
+bool from_tz_env(const char *tz_env, char out[TZ_NAME_SIZE]) {
   if (!tz_env || !*tz_env || (tz_env[0] == ':' && !tz_env[1])) return false;
   return take(tz_find(tz_env[0] == ':' ? tz_env + 1 : tz_env), out);
 }
 
 }  // namespace
 
-int tz_local_from_host(const tz_host_setting *host, char out[128]) {
+int tz_local_from_host(const tz_host_setting *host, char out[TZ_NAME_SIZE]) {
   if (take(tz_find(host->iana), out)) return 1;
   if (take(tz_find_windows(host->win_id), out)) return 1;
   if (take(tz_find_windows(host->win_std), out)) return 1;
@@ -58,7 +58,7 @@ int tz_local_from_host(const tz_host_setting *host, char out[128]) {
   return 1;
 }
 
-void tz_local_pick(const char *tz_env, tz_host_reader read_host, char out[128]) {
+void tz_local_pick(const char *tz_env, tz_host_reader read_host, char out[TZ_NAME_SIZE]) {
   if (from_tz_env(tz_env, out)) return;
   tz_host_setting host;
   read_host(&host);

@@ -76,7 +76,7 @@ Answer from_rule(const tz_zone_rec &r, int64_t t) {
   const tz_posix &rule = TZ_RULES[TZ_ZONE_RULE[&r - TZ_ZONES]];
   if (rule.kind == PZ_UNUSABLE) return base_values(r);
   if (rule.kind == PZ_STD_ONLY) return {rule.std_off, 0, abbr_like(r, 0)};
-  const Year year = year_holding((t + rule.std_off) / 86400);  // truncating, as intended
+  const Year year = year_holding((t + rule.std_off) / TZ_SECONDS_PER_DAY);  // truncating, as intended
   int dst = dst_by_year(rule, year, t);
   if (dst < 0) dst = dst_by_sorting(rule, year, t);
   return {dst ? rule.dst_off : rule.std_off, dst, abbr_like(r, dst)};

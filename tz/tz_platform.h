@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "tz.h"
+
 struct tz_host_setting {
   int64_t now = 0;        // the current instant
-  char iana[128] = "";    // the host's IANA zone name where it has one (Linux), else ""
-  char win_id[128] = "";  // Windows time-zone id (TimeZoneKeyName) as UTF-8, else ""
-  char win_std[128] = ""; // Windows standard-time name as UTF-8, else ""
+  char iana[TZ_NAME_SIZE] = "";    // the host's IANA zone name where it has one (Linux), else ""
+  char win_id[TZ_NAME_SIZE] = "";  // Windows time-zone id (TimeZoneKeyName) as UTF-8, else ""
+  char win_std[TZ_NAME_SIZE] = ""; // Windows standard-time name as UTF-8, else ""
   // UTC = local time + bias (minutes), as Windows reports it; on other
   // platforms bias carries the whole current offset and the extras are 0.
   int bias = 0;

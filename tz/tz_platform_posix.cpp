@@ -18,22 +18,22 @@ bool path_below(const char *root, const char *tail, char (&path)[4096]) {
   return n >= 0 && static_cast<size_t>(n) < sizeof path;
 }
 
-void iana_from_localtime_link(const char *root, char out[128]) {
+void iana_from_localtime_link(const char *root, char out[TZ_NAME_SIZE]) {
   char path[4096], target[512];
   if (!path_below(root, "/etc/localtime", path)) return;
   const ssize_t n = readlink(path, target, sizeof target - 1);
   if (n <= 0) return;
   target[n] = '\0';
   const char *at = std::strstr(target, "zoneinfo/");
-  if (at) std::snprintf(out, 128, "%s", at + std::strlen("zoneinfo/"));
+  if (at) std::snprintf(out, TZ_NAME_SIZE, "%s", at + std::strlen("zoneinfo/"));
 }
 
-void iana_from_etc_timezone(const char *root, char out[128]) {
+void iana_from_etc_timezone(const char *root, char out[TZ_NAME_SIZE]) {
   char path[4096];
   if (!path_below(root, "/etc/timezone", path)) return;
   FILE *f = std::fopen(path, "r");
   if (!f) return;
-  if (std::fgets(out, 128, f)) out[std::strcspn(out, " \t\r\n")] = '\0';
+  if (std::fgets(out, TZ_NAME_SIZE, f)) out[std::strcspn(out, " \t\r\n")] = '\0';
   else out[0] = '\0';
   std::fclose(f);
 }

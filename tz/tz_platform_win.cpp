@@ -10,8 +10,8 @@
 namespace {
 
 // A failed conversion leaves the text empty, which finds nothing.
-void to_utf8(const wchar_t *text, char out[128]) {
-  if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, 128, nullptr, nullptr) <= 0) out[0] = '\0';
+void to_utf8(const wchar_t *text, char out[TZ_NAME_SIZE]) {
+  if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, TZ_NAME_SIZE, nullptr, nullptr) <= 0) out[0] = '\0';
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tz_posix.h"
 
 #include "tz.h"
+#include "tz_rule_year.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ const char *read_hms(const char *p, int *seconds) {
   *seconds = h * 3600 + m * 60 + s;
   return p;
 }
-
-bool is_leap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 bool rule_in_range(const tz_rule &r) {
   switch (r.kind) {
@@ -111,20 +110,7 @@ const char *pz_rule(const char *p, tz_rule *r) {
   return p;
 }
 
-int64_t rule_day(const tz_rule *r, int year) {
-  if (r->kind != PZ_MONTH_WEEK_DAY) {
-    const int64_t jan1 = tz_days_from_civil(year, 1, 1);
-    if (r->kind == PZ_DAY_OF_YEAR) return jan1 + r->day;
-    return jan1 + r->day - 1 + (is_leap(year) && r->day >= 60 ? 1 : 0);  // Jn never counts Feb 29
-  }
-  static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int64_t first = tz_days_from_civil(year, r->month, 1);
-  const int64_t next_month = first + kMonthDays[r->month - 1] + (r->month == 2 && is_leap(year) ? 1 : 0);
-  int64_t day = first + ((r->day - tz_weekday(first) + 7) % 7) + 7 * (r->week - 1);
-  // Week 5 means "the last": step back while the candidate ran into the next month.
-  while (day >= next_month) day -= 7;
-  return day;
-}
+int64_t rule_day(const tz_rule *r, int year) { return tz_rule_year::rule_day(*r, tz_rule_year::year_of(year)); }
 
 tz_posix pz_read(const char *s) {
   tz_posix out{PZ_UNUSABLE, 0, 0, {}, {}};

@@ -45,7 +45,8 @@ const char *pz_offset(const char *p, int *value, int *ok);
 // returns the position after the rule.
 const char *pz_rule(const char *p, tz_rule *r);
 
-// Day number of the change that rule r describes in year. Mm.w.d rules need
+// Day number of the change that rule r describes in year: tz_rule_year's
+// rule_day (tz_rule_year.h) for a year given by its number. Mm.w.d rules need
 // month 1..12 (pz_read guarantees it for the strings it accepts).
 int64_t rule_day(const tz_rule *r, int year);
 

@@ -19,11 +19,9 @@ struct Year {
   int jan1_weekday;
 };
 
-inline bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 inline Year year_of(int y) {
   const int64_t jan1 = tz_days_from_civil(y, 1, 1);
-  return {y, jan1, is_leap(y), tz_weekday(jan1)};
+  return {y, jan1, tz_leap_year(y), tz_weekday(jan1)};
 }
 
 inline int64_t next_jan1(const Year &y) { return y.jan1 + (y.leap ? 366 : 365); }
@@ -38,21 +36,24 @@ inline Year year_holding(int64_t days) {
 }
 
 inline Year year_before(const Year &y) {
-  const bool leap = is_leap(y.year - 1);
+  const bool leap = tz_leap_year(y.year - 1);
   return {y.year - 1, y.jan1 - (leap ? 366 : 365), leap, (y.jan1_weekday + (leap ? 5 : 6)) % 7};
 }
 
-// rule_day for a year already taken apart: month starts from a table and the
-// weekday from the year's first.
-inline int64_t rule_day_in(const tz_rule &r, const Year &y) {
+// Days before the first of each month in a common year, and the year's
+// length after December: month m has kDaysBefore[m] - kDaysBefore[m - 1] days.
+inline constexpr int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+// The day number of the change rule r makes in year y (taken apart already,
+// so that month starts come from the table and weekdays from January 1's).
+// Mm.w.d rules need month 1..12 and week 1..5 (pz_read admits no others).
+inline int64_t rule_day(const tz_rule &r, const Year &y) {
   if (r.kind == PZ_DAY_OF_YEAR) return y.jan1 + r.day;
   if (r.kind == PZ_JULIAN) return y.jan1 + r.day - 1 + (y.leap && r.day >= 60 ? 1 : 0);  // Feb 29 never counted
-  static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int m = r.month - 1, leap_day = y.leap && m >= 2 ? 1 : 0;
-  const int64_t first = y.jan1 + kBefore[m] + leap_day;
-  const int first_weekday = (y.jan1_weekday + kBefore[m] + leap_day) % 7;
-  const int64_t next_month = first + kLength[m] + (y.leap && m == 1 ? 1 : 0);
+  const int64_t first = y.jan1 + kDaysBefore[m] + leap_day;
+  const int first_weekday = (y.jan1_weekday + kDaysBefore[m] + leap_day) % 7;
+  const int64_t next_month = first + kDaysBefore[m + 1] - kDaysBefore[m] + (y.leap && m == 1 ? 1 : 0);
   int64_t day = first + (r.day - first_weekday + 7) % 7 + 7 * (r.week - 1);
   while (day >= next_month) day -= 7;  // week 5 means "the last"
   return day;
@@ -61,7 +62,7 @@ inline int64_t rule_day_in(const tz_rule &r, const Year &y) {
 // The instant of a rule's change in a year: its day and local time, counted
 // in the offset in force before it.
 inline int64_t change_at(const tz_rule &rule, const Year &y, int offset_before) {
-  return rule_day_in(rule, y) * 86400 + rule.time - offset_before;
+  return rule_day(rule, y) * TZ_SECONDS_PER_DAY + rule.time - offset_before;
 }
 
 // The year's start and end of daylight time.
@@ -75,7 +76,7 @@ inline int64_t end_at(const tz_posix &rule, const Year &y) { return change_at(ru
 inline bool only_own_changes(const tz_posix &rule, const Year &y, int64_t from, int64_t to) {
   const int64_t late = std::max(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
   const int64_t early = std::min(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
-  return y.jan1 * 86400 + late < from && next_jan1(y) * 86400 + early > to;
+  return y.jan1 * TZ_SECONDS_PER_DAY + late < from && next_jan1(y) * TZ_SECONDS_PER_DAY + early > to;
 }
 
 }  // namespace tz_rule_year

@@ -27,12 +27,12 @@ int cand_cmp(const void *a, const void *b) {
 // offset at the instant it implies.
 int resolve_by_probes(const tz_zone *zone, int64_t w, tz_cand *out, int capacity) {
   constexpr int kMaxOffsets = 16;
-  constexpr int64_t kWindow = 259200;  // three days either side
+  constexpr int64_t kWindow = 3 * TZ_SECONDS_PER_DAY;  // either side
   int offsets[kMaxOffsets], n = 0;
   auto add = [&](int o) {
     if (n < kMaxOffsets && std::find(offsets, offsets + n, o) == offsets + n) offsets[n++] = o;
   };
-  static constexpr int64_t kProbes[] = {-kWindow, -86400, -3600, 0, 3600, 86400, kWindow};
+  static constexpr int64_t kProbes[] = {-kWindow, -TZ_SECONDS_PER_DAY, -3600, 0, 3600, TZ_SECONDS_PER_DAY, kWindow};
   for (int64_t d : kProbes) add(tz_offset(zone, w + d, nullptr, nullptr, 0));
   const tz_zone_rec &r = *zone->rec;
   const int64_t lo = w - TZ_EPOCH - kWindow, hi = w - TZ_EPOCH + kWindow;
@@ -69,7 +69,7 @@ int entries_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
 // year's changes could fall.
 int rule_changes_in(const tz_posix &rule, int64_t from, int64_t to, int64_t *at) {
   using namespace tz_rule_year;
-  const Year year = year_holding((from + rule.std_off) / 86400);
+  const Year year = year_holding((from + rule.std_off) / TZ_SECONDS_PER_DAY);
   if (!only_own_changes(rule, year, from, to)) return -1;
   int n = 0;
   for (const int64_t t : {start_at(rule, year), end_at(rule, year)})

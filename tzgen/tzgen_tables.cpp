@@ -17,6 +17,8 @@ namespace {
 
 constexpr int64_t kMaxStored = 4294967295LL;  // TZ_TR_T is unsigned 32-bit
 constexpr size_t kMaxName = 32, kMaxRule = 44, kMaxAbbr = 5, kMaxWinId = 31;
+static_assert(kMaxName <= TZ_NAME_MAX, "every name of the tables must be one that tz_find looks up");
+static_assert(kMaxWinId < TZ_NAME_SIZE, "every Windows id must fit the host's id area");
 
 uint32_t be32(const unsigned char *p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
