@@ -6,7 +6,6 @@
 #include "tz_posix.h"
 
 #include "tz.h"
-#include "tz_rule_year.h"
 
 namespace {
 
@@ -109,8 +108,6 @@ const char *pz_rule(const char *p, tz_rule *r) {
   }
   return p;
 }
-
-int64_t rule_day(const tz_rule *r, int year) { return tz_rule_year::rule_day(*r, tz_rule_year::year_of(year)); }
 
 tz_posix pz_read(const char *s) {
   tz_posix out{PZ_UNUSABLE, 0, 0, {}, {}};

@@ -1,6 +1,7 @@
-// POSIX TZ rule strings ("EST5EDT,M3.2.0,M11.1.0"): the small parsers, the
-// day of a rule in a year, and the reading of a whole string into one of its
-// three outcomes. Private to the engine and the zone-table generator.
+// POSIX TZ rule strings ("EST5EDT,M3.2.0,M11.1.0"): the small parsers and the
+// reading of a whole string into one of its three outcomes. When a rule
+// fires in a year (rule_day) is tz_rule_year.h's. Private to the engine and
+// the zone-table generator.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +45,6 @@ const char *pz_offset(const char *p, int *value, int *ok);
 // rule = Jn | n | Mm.w.d, then [/[+|-]hh[:mm[:ss]]]. Sets every field of *r;
 // returns the position after the rule.
 const char *pz_rule(const char *p, tz_rule *r);
-
-// Day number of the change that rule r describes in year: tz_rule_year's
-// rule_day (tz_rule_year.h) for a year given by its number. Mm.w.d rules need
-// month 1..12 (pz_read guarantees it for the strings it accepts).
-int64_t rule_day(const tz_rule *r, int year);
 
 // Reads a whole rule string (may be null). A string whose rule fields lie
 // outside the forms the tables use (month 1..12, week 1..5, weekday 0..6,

@@ -80,3 +80,8 @@ inline bool only_own_changes(const tz_posix &rule, const Year &y, int64_t from, 
 }
 
 }  // namespace tz_rule_year
+
+// rule_day for a year given by its number.
+inline int64_t rule_day(const tz_rule *r, int year) {
+  return tz_rule_year::rule_day(*r, tz_rule_year::year_of(year));
+}

@@ -5,6 +5,7 @@
 
 #include "tz.h"
 #include "tz_posix.h"
+#include "tz_rule_year.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
