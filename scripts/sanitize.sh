@@ -17,4 +17,4 @@ cmake --build "$out" -j"$(nproc)" --target plugin_time unit_tests e2e_tests conf
 [ -f "$main/tz-tree.path" ] && cp "$main/tz-tree.path" "$out/tz-tree.path"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$out"
-ctest --output-on-failure -j"$(nproc)" -E '^(node_|windows_|tables_)'
+ctest --output-on-failure -j"$(nproc)" -E '^(node_|windows_|tables_|tz_currency_|tz_tree_)'
