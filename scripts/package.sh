@@ -44,7 +44,8 @@ mkdir -p "$work"
 
 # Both executables as shipped: no symbols, no build paths.
 strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$work/plugin_time" "$build/plugin_time"
-x86_64-w64-mingw32-strip --strip-unneeded -o "$work/plugin_time.exe" "$exe_windows"
+# (strip writes a new PE header, stamped with SOURCE_DATE_EPOCH: zero, like the link's)
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-unneeded -o "$work/plugin_time.exe" "$exe_windows"
 
 # Fixed modes and times, then the contents of DIR sorted into ZIP (no
 # directory entries, no extra attributes).

@@ -69,8 +69,9 @@ echo "ok removed cleanly"
 
 # --- the MCP Bundle ------------------------------------------------------------
 unzip -q "$mcpb" -d "$tmp/mcpb"
-(cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifest.json") | grep -q 'validation passes' ||
-  { echo "FAIL: mcpb validate refuses the bundle's manifest"; (cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifest.json"); exit 1; }
+validation=$(cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifest.json" 2>&1) &&
+  grep -q 'validation passes' <<<"$validation" ||
+  { echo "FAIL: mcpb validate refuses the bundle's manifest"; echo "$validation"; exit 1; }
 echo "ok mcpb validate passes on the bundle's manifest"
 (cd "$node_dir" && node mcpb_bundle.mjs "$tmp/mcpb")
 
@@ -80,6 +81,15 @@ for f in yyjson-LICENSE mingw-w64-copyright GCC-RUNTIME-LIBRARY-EXCEPTION; do
   [ -s "$tmp/win/plugin_time-${version}-win64/licenses/$f" ] || { echo "FAIL: the archive lacks licenses/$f"; exit 1; }
 done
 echo "ok the archive carries the licenses of yyjson, MinGW-w64 and the GCC runtime"
+# The .exe: ASLR (high-entropy), DEP, a stack protector, and no link time.
+pe=$(x86_64-w64-mingw32-objdump -p "$tmp/win/plugin_time-${version}-win64/plugin_time.exe")
+for want in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT 'Time/Date.*1970'; do
+  grep -q "$want" <<<"$pe" || { echo "FAIL: the archive's .exe lacks $want"; exit 1; }
+done
+# (the archive's copy is stripped: its unstripped original names the guard)
+symbols=$(x86_64-w64-mingw32-nm "$build/windows/plugin_time.exe")
+grep -q ' __stack_chk_fail$' <<<"$symbols" || { echo "FAIL: the .exe has no stack protector"; exit 1; }
+echo "ok archive .exe: ASLR, DEP, stack protector, no timestamp"
 if [ -z "$wine64" ]; then echo "no wine64: the Windows executables are not run"; exit 0; fi
 winexe=$tmp/win/plugin_time-${version}-win64/plugin_time.exe
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
