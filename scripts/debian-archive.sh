@@ -5,8 +5,9 @@
 #   archive_init DIR SUITE...   sets ARCHIVE_APT (options for apt-get and
 #                               apt-cache) and refreshes the package lists when
 #                               they are missing, older than an hour, or
-#                               ARCHIVE_REFRESH=1; fails when any list could
-#                               not be fetched
+#                               ARCHIVE_REFRESH=1; fails when apt fails, and
+#                               with ARCHIVE_COMPLETE=1 also when any single
+#                               list could not be fetched
 #
 # Suites ending in -security are read from the security archive. Both binary
 # and source indexes are read.
@@ -60,14 +61,15 @@ archive_init() {
   fi
 }
 
-# Refreshes the lists; fails unless every index was fetched in this run. apt
-# only warns about an index it could not fetch and goes on with the old one
-# (or none), so its output is read as well as its status.
+# Refreshes the lists. apt only warns about an index it could not fetch and
+# goes on with the old one (or none): where that matters (ARCHIVE_COMPLETE=1)
+# its output is read as well as its status, and any such index fails the run.
 archive_refresh() {
-  local log=$1/update.log
+  local log=$1/update.log strict=()
   rm -f "$1/updated"
-  if ! apt-get "${ARCHIVE_APT[@]}" -q --error-on=any update > "$log" 2>&1 ||
-     grep -Eq '^(E:|Err:)|Failed to fetch|failed to download' "$log"; then
+  [ "${ARCHIVE_COMPLETE:-0}" = 1 ] && strict=(--error-on=any)
+  if ! apt-get "${ARCHIVE_APT[@]}" -q "${strict[@]}" update > "$log" 2>&1 ||
+     { [ "${ARCHIVE_COMPLETE:-0}" = 1 ] && grep -Eq '^(E:|Err:)|Failed to fetch|failed to download' "$log"; }; then
     grep -E '^(E:|W:|Err:)' "$log" | head -5 >&2
     return 1
   fi

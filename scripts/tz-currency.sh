@@ -24,7 +24,7 @@ unknown() {
   exit 2
 }
 # Only lists fetched in this run tell what the archive offers today.
-ARCHIVE_REFRESH=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}" 2>/dev/null || unknown
+ARCHIVE_REFRESH=1 ARCHIVE_COMPLETE=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}" 2>/dev/null || unknown
 
 # Source tarballs, newest first; the first the archive actually serves counts.
 listed=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru) || unknown

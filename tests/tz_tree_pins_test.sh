@@ -27,7 +27,7 @@ echo "ok the cached tree is reused while its pins hold"
 awk -v r="$TZ_RELEASE" '$1==r && !done {$3="0000000000000000000000000000000000000000000000000000000000000000"; done=1} {print}' \
   "$TZ_PINS" > "$tmp/tz-pins"
 out=$(PLUGIN_TIME_TZ_PINS=$tmp/tz-pins "$root/scripts/tz-tree.sh" 2>"$tmp/err"); code=$?
-if [ $code = 0 ] || [ -n "$out" ] || ! grep -q 'building it again' "$tmp/err" || ! grep -q 'is not at hand with sha256 0000' "$tmp/err"; then
+if [ $code = 0 ] || [ -n "$out" ] || ! grep -q 'building it again' "$tmp/err" || ! grep -q 'sha256 [a-z ]*0000000000000000' "$tmp/err"; then
   echo "FAIL: with a changed pin the cached tree was used (exit $code, printed \"$out\")"; cat "$tmp/err"; exit 1
 fi
 echo "ok a changed pin makes the tree be built again, and the file is verified against it"
