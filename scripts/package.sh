@@ -20,7 +20,7 @@ root=$(dirname "$here")
 source "$here/common.sh"
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 version=$(project_version)
-release=$(sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$root/tz/tz_tables.cpp")
+release=$(tables_release)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")}
 
 # Who we are, stated alike in every artifact.

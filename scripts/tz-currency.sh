@@ -16,7 +16,7 @@ source "$here/common.sh"
 source "$here/debian-archive.sh"
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
-embedded=$(sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$root/tz/tz_tables.cpp")
+embedded=$(tables_release)
 echo "tz-currency: the tables hold tz release $embedded"
 
 unknown() {

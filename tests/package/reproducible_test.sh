@@ -29,20 +29,13 @@ mkdir -p "$second"
 package "$second" "$second/build" 077
 
 status=0
-for f in "plugin-time_${version}-1_amd64.deb" "plugin_time-${version}-win64.zip" "plugin_time-${version}.mcpb" SHA256SUMS; do
-  a=$first/package/$f b=$second/build/package/$f
-  if cmp -s "$a" "$b"; then echo "ok $f is reproduced byte for byte"; continue; fi
-  echo "FAIL: $f differs between the two builds"
+for f in "package/plugin-time_${version}-1_amd64.deb" "package/plugin_time-${version}-win64.zip" \
+         "package/plugin_time-${version}.mcpb" package/SHA256SUMS windows/plugin_time.exe; do
+  a=$first/$f b=$second/build/$f
+  if cmp -s "$a" "$b"; then echo "ok $(basename "$f") is reproduced byte for byte"; continue; fi
+  echo "FAIL: $(basename "$f") differs between the two builds"
   status=1
   install_missing diffoscope-minimal
   diffoscope --text - "$a" "$b" | head -200 || true
 done
-if cmp -s "$first/windows/plugin_time.exe" "$second/build/windows/plugin_time.exe"; then
-  echo "ok plugin_time.exe is reproduced byte for byte"
-else
-  echo "FAIL: plugin_time.exe differs between the two builds"
-  status=1
-  install_missing diffoscope-minimal
-  diffoscope --text - "$first/windows/plugin_time.exe" "$second/build/windows/plugin_time.exe" | head -200 || true
-fi
 exit $status
