@@ -25,7 +25,11 @@ add_custom_command(
 
 add_library(plugin_time_core STATIC
   plugin_time/cli.cpp
-  plugin_time/mcp.cpp
+  plugin_time/mcp/jsonrpc.cpp
+  plugin_time/mcp/era.cpp
+  plugin_time/mcp/server_identity.cpp
+  plugin_time/mcp/protocol.cpp
+  plugin_time/mcp/stdio_transport.cpp
   plugin_time/cgi.cpp
   plugin_time/query.cpp
   plugin_time/api.cpp

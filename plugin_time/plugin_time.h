@@ -8,31 +8,16 @@
 #include <string>
 
 #include "json_doc.h"
+#include "mcp/mcp.h"
+#include "program_identity.h"
+#include "request_buffer.h"
 #include "timeutil.h"
-
-// --- Identity ------------------------------------------------------------------
-constexpr const char *PROGRAM_NAME = "plugin_time";
-constexpr const char *PROGRAM_VERSION = "1.0.2";
 
 // --- Command line (cli.cpp) ----------------------------------------------------
 // The whole run: options first, then KD_PLUGIN_META / KD_PLUGIN_MCP, else one
 // CGI request. Returns the exit status.
 int plugin_main(int argc, char **argv);
 int mode_meta();  // the discovery line; 0
-
-// The one buffer of 1 MiB that an MCP line or a CGI request body is read
-// into: each keeps at most REQUEST_BUFFER_SIZE - 1 bytes and a NUL.
-constexpr size_t REQUEST_BUFFER_SIZE = 1048576;
-
-// --- MCP server (mcp.cpp) ------------------------------------------------------
-constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;  // buffer bytes; lines keep at most MCP_LINE_MAX - 1
-// Serves JSON-RPC 2.0 lines from in to out until in ends: 0, or 1 when the
-// line buffer cannot be had.
-int mcp_serve(FILE *in, FILE *out);
-int mode_mcp();  // mcp_serve(stdin, stdout)
-// Handles one line; appends the reply text (without LF) to reply and returns
-// true, or returns false when the line gets no reply.
-bool mcp_handle_line(const char *line, size_t len, buf_t *reply);
 
 // --- CGI (cgi.cpp, query.cpp, api.cpp) ------------------------------------------
 // The request as the web server hands it over; null means unset.

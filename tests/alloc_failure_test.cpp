@@ -130,7 +130,7 @@ TEST_F(MemoryRunsOut, McpLine) {
     SCOPED_TRACE(line);
     EXPECT_GT(for_every_failure([&] {
                 buf_owner reply;
-                mcp_handle_line(line, std::strlen(line), &reply);
+                mcp_handle_message(line, std::strlen(line), &reply);
               }),
               1);
   }

@@ -25,6 +25,30 @@ std::string ok(const std::string &id, const std::string &result) {
 
 const std::string kParseError = err("null", -32700, "Parse error: not valid JSON");
 
+const std::string kInstructions =
+    "\"IANA timezone queries and wall-clock conversion for three tools: get_current_time, convert_time and "
+    "get_time_ago. Times are resolved from an embedded tz database, so every platform answers identically. The "
+    "server's local timezone is UTC.\"";
+
+// A request of the stateless revision: its version and capabilities in _meta.
+const std::string kModernMeta =
+    "\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
+    "\"io.modelcontextprotocol/clientCapabilities\":{}}";
+std::string modern(const std::string &id, const std::string &method, const std::string &params = "") {
+  return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"method\":\"" + method + "\",\"params\":{" + params +
+         (params.empty() ? "" : ",") + kModernMeta + "}}\n";
+}
+// A modern result: resultType first, the method's members, the caching hints
+// of a cacheable result, and the server's identity last.
+std::string modern_ok(const std::string &id, const std::string &members, bool cacheable) {
+  return ok(id, "{\"resultType\":\"complete\"," + members +
+                    (cacheable ? ",\"ttlMs\":300000,\"cacheScope\":\"private\"" : "") +
+                    ",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"}}}");
+}
+std::string legacy(const std::string &id, const std::string &method) {
+  return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"method\":\"" + method + "\"}\n";
+}
+
 }  // namespace
 
 TEST(Mcp, ProtocolCases) {
@@ -76,15 +100,87 @@ TEST(Mcp, ProtocolCases) {
 TEST(Mcp, InitializeAndToolsList) {
   const std::string init =
       "{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":{\"listChanged\":false}},"
-      "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":\"IANA timezone queries and "
-      "wall-clock conversion for three tools: get_current_time, convert_time and get_time_ago. Times are resolved "
-      "from an embedded tz database, so every platform answers identically. The server's local timezone is UTC.\"}";
+      "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":" + kInstructions + "}";
   const std::string out = serve(
       "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}\n"
       "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/list\",\"params\":{\"cursor\":\"x\"}}\n");
   const size_t nl = out.find('\n');
   EXPECT_EQ(out.substr(0, nl + 1), ok("1", init));
   EXPECT_EQ(out.substr(nl + 1), ok("2", "{\"tools\":" + expected_catalogue("UTC") + "}"));
+}
+
+// The stateless revision beside the legacy one: each method and error of a
+// modern request, with the same method asked the legacy way next to it.
+TEST(Mcp, ModernRevision) {
+  const std::string tokyo =
+      "{\"timezone\":\"Asia/Tokyo\",\"datetime\":\"2025-06-01T21:00:00+09:00\",\"day_of_week\":\"Sunday\","
+      "\"is_dst\":false,\"utc_offset\":\"+09:00\",\"abbreviation\":\"JST\"}";
+  std::string tokyo_text;
+  for (char c : tokyo) tokyo_text += c == '"' ? std::string("\\\"") : std::string(1, c);
+  const std::string call_tokyo = "\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"Asia/Tokyo\"}";
+  const std::string tokyo_members = "\"content\":[{\"type\":\"text\",\"text\":\"" + tokyo_text +
+                                    "\"}],\"isError\":false,\"structuredContent\":" + tokyo;
+  const std::string versions = "{\"supported\":[\"2026-07-28\",\"2025-06-18\"],\"requested\":";
+  const auto meta = [](const std::string &members) {
+    return "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/list\",\"params\":{\"_meta\":{" + members + "}}}\n";
+  };
+  struct Case {
+    const char *label;
+    std::string in, out;
+  } cases[] = {
+      {"discover", modern("1", "server/discover"),
+       modern_ok("1", "\"supportedVersions\":[\"2026-07-28\",\"2025-06-18\"],\"capabilities\":{\"tools\":{}},"
+                      "\"instructions\":" + kInstructions, true)},
+      {"discover without _meta", legacy("1", "server/discover"),
+       err("1", -32602, "Invalid params: _meta io.modelcontextprotocol/protocolVersion is required")},
+      {"tools/list", modern("\"a\"", "tools/list"), modern_ok("\"a\"", "\"tools\":" + expected_catalogue("UTC"), true)},
+      {"tools/list, legacy", legacy("\"a\"", "tools/list"), ok("\"a\"", "{\"tools\":" + expected_catalogue("UTC") + "}")},
+      {"tools/call", modern("2", "tools/call", call_tokyo), modern_ok("2", tokyo_members, false)},
+      {"tools/call, legacy", "{\"id\":2,\"method\":\"tools/call\",\"params\":{" + call_tokyo + "}}\n",
+       ok("2", "{" + tokyo_members + "}")},
+      {"tools/call, tool error", modern("3", "tools/call", "\"name\":\"get_time_ago\",\"arguments\":{\"days_ago\":-1}"),
+       modern_ok("3", "\"content\":[{\"type\":\"text\",\"text\":\"days_ago must be between 0 and 365000\"}],\"isError\":true",
+                 false)},
+      {"tools/call, unknown tool", modern("4", "tools/call", "\"name\":\"nope\""), err("4", -32602, "Unknown tool: nope")},
+      {"tools/call, arguments not an object", modern("5", "tools/call", "\"name\":\"get_time_ago\",\"arguments\":5"),
+       err("5", -32602, "Invalid params: arguments must be an object")},
+      {"empty lists",
+       modern("6", "resources/list") + modern("7", "resources/templates/list") + modern("8", "prompts/list"),
+       modern_ok("6", "\"resources\":[]", true) + modern_ok("7", "\"resourceTemplates\":[]", true) +
+           modern_ok("8", "\"prompts\":[]", true)},
+      {"not in this revision", modern("9", "ping") + modern("10", "logging/setLevel") + modern("11", "subscriptions/listen"),
+       err("9", -32601, "Method not found") + err("10", -32601, "Method not found") + err("11", -32601, "Method not found")},
+      {"ping, legacy", legacy("9", "ping"), ok("9", "{}")},
+      {"unsupported version",
+       meta("\"io.modelcontextprotocol/protocolVersion\":\"2025-11-25\",\"io.modelcontextprotocol/clientCapabilities\":{}"),
+       "{\"jsonrpc\":\"2.0\",\"id\":1,\"error\":{\"code\":-32022,\"message\":\"Unsupported protocol version\",\"data\":" +
+           versions + "\"2025-11-25\"}}}\n"},
+      {"version not a string", meta("\"io.modelcontextprotocol/protocolVersion\":20260728"),
+       err("1", -32602, "Invalid params: _meta io.modelcontextprotocol/protocolVersion must be a string")},
+      {"capabilities missing", meta("\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\""),
+       err("1", -32602, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities is required")},
+      {"capabilities not an object",
+       meta("\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\",\"io.modelcontextprotocol/clientCapabilities\":[]"),
+       err("1", -32602, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities must be an object")},
+      {"the legacy version named in _meta",
+       meta("\"io.modelcontextprotocol/protocolVersion\":\"2025-06-18\""),
+       ok("1", "{\"tools\":" + expected_catalogue("UTC") + "}")},
+      {"null id", modern("null", "tools/list"),
+       "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Invalid request: id must be a string or an integer\"}}\n"},
+      {"notifications get no reply",
+       "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/cancelled\",\"params\":{\"requestId\":1," + kModernMeta + "}}\n",
+       ""},
+      {"initialize is legacy whatever _meta says", modern("12", "initialize"),
+       ok("12", "{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":{\"listChanged\":false}},"
+                "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":" + kInstructions + "}")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(serve(c.in), c.out);
+  }
+  // Stateless: an initialize before a modern request changes nothing.
+  const std::string list = modern("1", "prompts/list"), init = legacy("2", "initialize");
+  EXPECT_EQ(serve(list + init + list), serve(list) + serve(init) + serve(list));
 }
 
 TEST(Mcp, ToolCalls) {

@@ -1,7 +1,7 @@
 // The text buffer and the JSON string-literal writer with which every
 // hand-assembled JSON text (envelopes, JSON-RPC replies, CGI answers) is
 // built. Growth doubles from 256 bytes; an append that cannot get memory is
-// dropped whole and the text held stays terminated.
+// dropped whole, the text held stays terminated and the buffer stays failed.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +10,15 @@
 
 #include "timeutil.h"
 
-void buf_init(buf_t *b) { *b = buf_t{nullptr, 0, 0}; }
+void buf_init(buf_t *b) { *b = buf_t{nullptr, 0, 0, false}; }
 
-int buf_need(buf_t *b, size_t n) {
+bool buf_ok(const buf_t *b) { return !b->failed; }
+
+void buf_fail(buf_t *b) { b->failed = true; }
+
+namespace {
+
+int grow(buf_t *b, size_t n) {
   if (n > SIZE_MAX - b->len - 1) return -1;
   const size_t required = b->len + n + 1;
   if (b->cap >= required) return 0;
@@ -33,6 +39,15 @@ int buf_need(buf_t *b, size_t n) {
   b->data = data;
   b->cap = cap;
   return 0;
+}
+
+}  // namespace
+
+int buf_need(buf_t *b, size_t n) {
+  if (b->failed) return -1;
+  if (grow(b, n) == 0) return 0;
+  b->failed = true;
+  return -1;
 }
 
 void buf_add(buf_t *b, const void *p, size_t n) {
@@ -58,7 +73,10 @@ void buf_printf(buf_t *b, const char *fmt, ...) {
   va_start(ap, fmt);
   const int n = std::vsnprintf(scratch, sizeof scratch, fmt, ap);
   va_end(ap);
-  if (n < 0) return;
+  if (n < 0) {
+    buf_fail(b);
+    return;
+  }
   const auto len = static_cast<size_t>(n);
   if (len < sizeof scratch) {
     buf_add(b, scratch, len);

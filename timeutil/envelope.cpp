@@ -1,5 +1,5 @@
-// The two result envelopes around a finished tool record: the MCP tool result
-// and the CGI {"ok":...} answer. Assembled as text around the result
+// The two result envelopes around a finished tool record: the MCP tool
+// result and the CGI {"ok":...} answer. Assembled as text around the result
 // document's own compact JSON, so their byte layout is fixed.
 #include <cstring>
 
@@ -14,27 +14,40 @@ heap_text result_text(const tool_out *o) {
   return heap_text(o->doc ? yyjson_mut_write(o->doc, 0, nullptr) : nullptr);
 }
 
+// A buffer's text handed over to the caller, or null when it is not whole.
+char *release(buf_t *b) {
+  if (buf_ok(b) && b->data) return b->data;
+  buf_free(b);
+  return nullptr;
+}
+
 }  // namespace
+
+void tool_mcp_members(buf_t *b, const tool_out *o) {
+  buf_puts(b, "\"content\":[{\"type\":\"text\",\"text\":");
+  if (o->failed) {
+    json_str(b, message_of(o));
+    buf_puts(b, "}],\"isError\":true");
+    return;
+  }
+  const heap_text r = result_text(o);
+  if (o->doc && !r) buf_fail(b);  // a result that cannot be written is no empty result
+  if (r) {
+    json_str(b, r.get());
+    buf_puts(b, "}],\"isError\":false,\"structuredContent\":");
+    buf_puts(b, r.get());
+  } else {
+    json_str(b, "{}");
+    buf_puts(b, "}],\"isError\":false");
+  }
+}
 
 char *tool_mcp_result(const tool_out *o) {
   buf_t b{};
-  buf_puts(&b, "{\"content\":[{\"type\":\"text\",\"text\":");
-  if (o->failed) {
-    json_str(&b, message_of(o));
-    buf_puts(&b, "}],\"isError\":true}");
-    return b.data;
-  }
-  const heap_text r = result_text(o);
-  if (r) {
-    json_str(&b, r.get());
-    buf_puts(&b, "}],\"isError\":false,\"structuredContent\":");
-    buf_puts(&b, r.get());
-    buf_puts(&b, "}");
-  } else {
-    json_str(&b, "{}");
-    buf_puts(&b, "}],\"isError\":false}");
-  }
-  return b.data;
+  buf_putc(&b, '{');
+  tool_mcp_members(&b, o);
+  buf_putc(&b, '}');
+  return release(&b);
 }
 
 char *tool_api_result(const tool_out *o) {
@@ -43,9 +56,10 @@ char *tool_api_result(const tool_out *o) {
     buf_puts(&b, "{\"ok\":false,\"error\":");
     json_str(&b, message_of(o));
     buf_puts(&b, "}");
-    return b.data;
+    return release(&b);
   }
   const heap_text r = result_text(o);
+  if (o->doc && !r) return nullptr;
   buf_puts(&b, "{\"ok\":true");
   if (r && r.get()[0] == '{' && r.get()[1] != '}') {
     // The result's members follow "ok" at the top level.
@@ -54,5 +68,5 @@ char *tool_api_result(const tool_out *o) {
   } else {
     buf_puts(&b, "}");
   }
-  return b.data;
+  return release(&b);
 }

@@ -15,22 +15,27 @@
 
 // --- Text buffer -------------------------------------------------------------
 // A growable NUL-terminated byte string. All-zero is a valid empty buffer.
-// Capacities are 256 times a power of two. Appends that cannot get memory are
-// dropped whole; the text held stays intact.
+// Capacities are 256 times a power of two. An append that cannot get memory
+// is dropped whole and marks the buffer failed: the text held stays intact
+// and terminated, and every later append is dropped too, so a text with a
+// hole in it is never mistaken for a whole one. Writers check buf_ok.
 struct buf_t {
   char *data;
   size_t len;
   size_t cap;
+  bool failed;
 };
 
 void buf_init(buf_t *b);                    // zero the fields; frees nothing
-int buf_need(buf_t *b, size_t n);           // room for n more bytes + NUL: 0, or -1 (unchanged)
+int buf_need(buf_t *b, size_t n);           // room for n more bytes + NUL: 0, or -1 (failed)
+bool buf_ok(const buf_t *b);                // no append has been dropped
+void buf_fail(buf_t *b);                    // marks the text as not whole
 void buf_add(buf_t *b, const void *p, size_t n);
 void buf_puts(buf_t *b, const char *s);     // null s appends (and allocates) nothing
 void buf_putc(buf_t *b, int c);
 void buf_printf(buf_t *b, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 const char *buf_str(const buf_t *b);        // never null: "" before the first allocation
-void buf_free(buf_t *b);                    // free and zero; reusable at once
+void buf_free(buf_t *b);                    // free and zero (not failed); reusable at once
 // Appends s (null counts as empty) as a JSON string literal: only '"', '\\'
 // and bytes below 0x20 are escaped; '/' and bytes >= 0x80 pass unchanged.
 void json_str(buf_t *b, const char *s);
@@ -145,7 +150,11 @@ int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 // --- Catalogue and envelopes -------------------------------------------------
 // The tools/list array as compact JSON text; null when it cannot be built.
 char *tools_list_json();
+// The MCP tool result's members ("content", "isError" and, on success,
+// "structuredContent"), appended to b; a result document that cannot be
+// written fails b.
+void tool_mcp_members(buf_t *b, const tool_out *o);
 // The MCP tool result / the CGI {"ok":...} answer of a finished record; null
-// only when not even the first block of text can be allocated.
+// when memory ran out before the whole text was written.
 char *tool_mcp_result(const tool_out *o);
 char *tool_api_result(const tool_out *o);

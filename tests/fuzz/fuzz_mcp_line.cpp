@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("KD_TIME_NOW", "2025-10-26T00:30:00Z", 1);
   if (size >= MCP_LINE_MAX) return 0;  // the reader never hands over more
   buf_t reply{};
-  if (mcp_handle_line(reinterpret_cast<const char *>(data), size, &reply)) {
+  if (mcp_handle_message(reinterpret_cast<const char *>(data), size, &reply).replied) {
     // A reply is one line of JSON text: no raw line feed inside.
     for (size_t i = 0; i < reply.len; ++i)
       if (reply.data[i] == '\n') std::abort();

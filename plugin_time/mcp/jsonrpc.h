@@ -1,0 +1,52 @@
+// JSON-RPC 2.0 for the MCP server: what a message is, the error codes the
+// server answers with, and the reply texts.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "json_doc.h"
+#include "timeutil.h"
+
+// The error codes: JSON-RPC's own, then those MCP defines in its reserved range.
+enum jsonrpc_code : int {
+  JSONRPC_PARSE_ERROR = -32700,
+  JSONRPC_INVALID_REQUEST = -32600,
+  JSONRPC_METHOD_NOT_FOUND = -32601,
+  JSONRPC_INVALID_PARAMS = -32602,
+  JSONRPC_INTERNAL_ERROR = -32603,
+  MCP_HEADER_MISMATCH = -32020,
+  MCP_UNSUPPORTED_VERSION = -32022,
+};
+
+enum class jsonrpc_kind {
+  parse_error,   // not JSON
+  not_object,    // JSON, but not an object (a batch among them)
+  no_method,     // an object with neither a string method nor a result or error
+  response,      // a peer's result or error: nothing to answer
+  notification,  // a method and no id: no reply, no effect
+  request,       // a method and an id
+};
+
+// One message, parsed. The values point into doc.
+struct jsonrpc_message {
+  json_doc_ptr doc;
+  jsonrpc_kind kind = jsonrpc_kind::parse_error;
+  yyjson_val *id = nullptr;      // null when absent
+  yyjson_val *params = nullptr;  // null when absent
+  std::string_view method;       // all its bytes (an escaped NUL included)
+};
+
+jsonrpc_message jsonrpc_classify(const char *bytes, size_t len);
+
+// A string value's whole bytes.
+inline std::string_view json_str_view(yyjson_val *v) { return {yyjson_get_str(v), yyjson_get_len(v)}; }
+
+// The reply texts, appended to b. A missing id is written as null.
+// jsonrpc_result_open writes all but the result and the closing brace.
+void jsonrpc_result_open(buf_t *b, yyjson_val *id);
+// data, when not empty, is a JSON value's text.
+void jsonrpc_error(buf_t *b, yyjson_val *id, int code, std::string_view message,
+                   std::string_view data = {});
+// An error whose request's id could not be read: the reply has no id.
+void jsonrpc_error_without_id(buf_t *b, int code, std::string_view message);

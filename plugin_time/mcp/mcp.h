@@ -1,0 +1,28 @@
+// The MCP server: one entry that answers a message in either protocol era,
+// and the stdio transport around it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "request_buffer.h"
+#include "timeutil.h"
+
+// The line buffer's bytes: a line keeps at most MCP_LINE_MAX - 1.
+constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;
+
+// What became of one message.
+struct mcp_outcome {
+  bool replied = false;  // a reply was appended (a notification or a response gets none)
+  int error = 0;         // the JSON-RPC error code of that reply; 0 for a result
+};
+
+// Answers the JSON-RPC message in bytes, appending the reply text (without a
+// line feed) to reply. The reply is always whole: when memory runs out it is
+// an internal error for this request alone.
+mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply);
+
+// Serves newline-delimited messages from in to out until in ends: 0, or 1
+// (with a line on err) when the server cannot start.
+int mcp_serve(FILE *in, FILE *out, FILE *err);
+int mode_mcp();  // mcp_serve(stdin, stdout, stderr)

@@ -1,0 +1,220 @@
+// The MCP protocol: each request's era read from the request itself, then
+// its method looked up in one table of name, eras and handler. A handler
+// writes its result's members; the result frame around them is the only
+// place the eras differ: a modern result also carries resultType, caching
+// hints where the method's result is cacheable, and the server's identity.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "era.h"
+#include "json_doc.h"
+#include "mcp.h"
+#include "server_identity.h"
+
+namespace {
+
+// How long a host may keep a list or discovery result: they change only when
+// the host's local zone does (it names the zone), so five minutes keeps a
+// moved laptop's defaults current. Private: they tell the node's zone, which
+// an authorised caller may see and a shared cache must not pass on.
+constexpr const char *kCacheHints = ",\"ttlMs\":300000,\"cacheScope\":\"private\"";
+
+struct mcp_call {
+  const jsonrpc_message &msg;
+  mcp_era era;
+  buf_t *reply;
+  int error = 0;
+};
+
+void reply_error(mcp_call &c, int code, std::string_view message, std::string_view data = {}) {
+  jsonrpc_error(c.reply, c.msg.id, code, message, data);
+  c.error = code;
+}
+
+// The result frame: open, the handler's members, close. Every modern result
+// has at least one member of its own.
+void result_open(mcp_call &c) {
+  jsonrpc_result_open(c.reply, c.msg.id);
+  buf_puts(c.reply, c.era == mcp_era::modern ? "{\"resultType\":\"complete\"," : "{");
+}
+
+void result_close(mcp_call &c, bool cacheable) {
+  if (c.era == mcp_era::modern) {
+    if (cacheable) buf_puts(c.reply, kCacheHints);
+    buf_puts(c.reply, ",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":");
+    mcp_server_info(c.reply);
+    buf_putc(c.reply, '}');
+  }
+  buf_puts(c.reply, "}}");
+}
+
+void result_of(mcp_call &c, const char *members, bool cacheable) {
+  result_open(c);
+  buf_puts(c.reply, members);
+  result_close(c, cacheable);
+}
+
+void handle_initialize(mcp_call &c) {
+  result_open(c);
+  buf_puts(c.reply, "\"protocolVersion\":\"");
+  buf_add(c.reply, MCP_VERSION_LEGACY.data(), MCP_VERSION_LEGACY.size());
+  buf_puts(c.reply, "\",\"capabilities\":");
+  mcp_capabilities(c.reply, c.era);
+  buf_puts(c.reply, ",\"serverInfo\":");
+  mcp_server_info(c.reply);
+  buf_puts(c.reply, ",\"instructions\":");
+  mcp_instructions(c.reply);
+  result_close(c, false);
+}
+
+void handle_discover(mcp_call &c) {
+  result_open(c);
+  buf_puts(c.reply, "\"supportedVersions\":");
+  buf_add(c.reply, MCP_SUPPORTED_VERSIONS_JSON.data(), MCP_SUPPORTED_VERSIONS_JSON.size());
+  buf_puts(c.reply, ",\"capabilities\":");
+  mcp_capabilities(c.reply, c.era);
+  buf_puts(c.reply, ",\"instructions\":");
+  mcp_instructions(c.reply);
+  result_close(c, true);
+}
+
+void handle_ping(mcp_call &c) { result_of(c, "", false); }
+
+void handle_tools_list(mcp_call &c) {
+  const heap_text catalogue(tools_list_json());
+  if (!catalogue) {
+    reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
+    return;
+  }
+  result_open(c);
+  buf_puts(c.reply, "\"tools\":");
+  buf_puts(c.reply, catalogue.get());
+  result_close(c, true);
+}
+
+void handle_tools_call(mcp_call &c) {
+  yyjson_val *params = c.msg.params;
+  yyjson_val *name = yyjson_is_obj(params) ? json_member(params, "name") : nullptr;
+  if (!yyjson_is_str(name)) {
+    reply_error(c, JSONRPC_INVALID_PARAMS, "tools/call needs params.name");
+    return;
+  }
+  // Arguments that are there but not an object would otherwise run the tool
+  // with its defaults and report a success nobody asked for; null means none.
+  yyjson_val *args = json_member(params, "arguments");
+  if (args && !yyjson_is_obj(args) && !yyjson_is_null(args)) {
+    reply_error(c, JSONRPC_INVALID_PARAMS, "Invalid params: arguments must be an object");
+    return;
+  }
+  if (!yyjson_is_obj(args)) args = nullptr;
+  tool_record record;
+  const std::string_view tool = json_str_view(name);
+  if (tool.find('\0') != tool.npos || tool_dispatch(tool.data(), args, &record) != 0) {
+    buf_owner message;
+    buf_puts(&message, "Unknown tool: ");
+    buf_add(&message, tool.data(), tool.size());
+    if (!buf_ok(&message)) buf_fail(c.reply);
+    reply_error(c, JSONRPC_INVALID_PARAMS, {buf_str(&message), message.len});
+    return;
+  }
+  result_open(c);
+  tool_mcp_members(c.reply, &record);
+  result_close(c, false);
+}
+
+void handle_resources_list(mcp_call &c) { result_of(c, "\"resources\":[]", true); }
+void handle_templates_list(mcp_call &c) { result_of(c, "\"resourceTemplates\":[]", true); }
+void handle_prompts_list(mcp_call &c) { result_of(c, "\"prompts\":[]", true); }
+
+constexpr unsigned kLegacy = 1u << static_cast<unsigned>(mcp_era::legacy);
+constexpr unsigned kModern = 1u << static_cast<unsigned>(mcp_era::modern);
+
+struct mcp_method {
+  std::string_view name;
+  unsigned eras;  // the eras that have it, as a set of kLegacy and kModern
+  void (*handle)(mcp_call &c);
+};
+
+// ping, logging/setLevel and subscriptions/listen are not offered in the
+// modern era: the revision dropped ping, and this server has nothing to log
+// or to notify of.
+constexpr std::array<mcp_method, 8> kMethods = {{
+    {"initialize", kLegacy, handle_initialize},
+    {"server/discover", kModern, handle_discover},
+    {"ping", kLegacy, handle_ping},
+    {"tools/list", kLegacy | kModern, handle_tools_list},
+    {"tools/call", kLegacy | kModern, handle_tools_call},
+    {"resources/list", kLegacy | kModern, handle_resources_list},
+    {"resources/templates/list", kLegacy | kModern, handle_templates_list},
+    {"prompts/list", kLegacy | kModern, handle_prompts_list},
+}};
+
+const mcp_method *method_of(std::string_view name, mcp_era era) {
+  for (const mcp_method &m : kMethods)
+    if (m.name == name) return (m.eras & (1u << static_cast<unsigned>(era))) ? &m : nullptr;
+  return nullptr;
+}
+
+// A request's id in the modern era must be a string or an integer.
+bool modern_id(yyjson_val *id) { return yyjson_is_str(id) || yyjson_is_int(id); }
+
+void answer_request(mcp_call &c) {
+  const mcp_era_verdict verdict = mcp_era_of(c.msg);
+  if (verdict.error) {
+    buf_owner data;
+    if (verdict.error == MCP_UNSUPPORTED_VERSION) {
+      buf_puts(&data, "{\"supported\":");
+      buf_add(&data, MCP_SUPPORTED_VERSIONS_JSON.data(), MCP_SUPPORTED_VERSIONS_JSON.size());
+      buf_puts(&data, ",\"requested\":");
+      json_strn(&data, yyjson_get_str(verdict.requested), yyjson_get_len(verdict.requested));
+      buf_putc(&data, '}');
+      if (!buf_ok(&data)) buf_fail(c.reply);
+    }
+    reply_error(c, verdict.error, verdict.message, {buf_str(&data), data.len});
+    return;
+  }
+  c.era = verdict.era;
+  if (c.era == mcp_era::modern && !modern_id(c.msg.id)) {
+    jsonrpc_error_without_id(c.reply, JSONRPC_INVALID_REQUEST,
+                             "Invalid request: id must be a string or an integer");
+    c.error = JSONRPC_INVALID_REQUEST;
+    return;
+  }
+  const mcp_method *method = method_of(c.msg.method, c.era);
+  if (!method) {
+    reply_error(c, JSONRPC_METHOD_NOT_FOUND, "Method not found");
+    return;
+  }
+  method->handle(c);
+}
+
+}  // namespace
+
+mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply) {
+  const jsonrpc_message msg = jsonrpc_classify(bytes, len);
+  mcp_call c{msg, mcp_era::legacy, reply};
+  switch (msg.kind) {
+    case jsonrpc_kind::parse_error:
+      reply_error(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
+      break;
+    case jsonrpc_kind::not_object:
+      reply_error(c, JSONRPC_INVALID_REQUEST, "Invalid request: expected an object");
+      break;
+    case jsonrpc_kind::no_method:
+      reply_error(c, JSONRPC_INVALID_REQUEST, "Invalid request: missing method");
+      break;
+    case jsonrpc_kind::response:
+    case jsonrpc_kind::notification:
+      return {};
+    case jsonrpc_kind::request:
+      answer_request(c);
+      break;
+  }
+  if (!buf_ok(reply)) {
+    // Memory ran out while the reply was written: this request alone fails.
+    buf_free(reply);
+    reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
+  }
+  return {true, c.error};
+}

@@ -1,0 +1,15 @@
+// Who the server says it is, in both eras: its name and version, its
+// capabilities and the instructions for the model.
+#pragma once
+
+#include "era.h"
+
+constexpr const char *MCP_SERVER_NAME = "time-server";
+
+// {"name":"time-server","version":"..."}
+void mcp_server_info(buf_t *b);
+// Legacy: {"tools":{"listChanged":false}}; modern: {"tools":{}} (a stateless
+// server has no stream to announce a change on).
+void mcp_capabilities(buf_t *b, mcp_era era);
+// The instructions as a JSON string; they name the host's local zone.
+void mcp_instructions(buf_t *b);

@@ -1,0 +1,71 @@
+// The MCP stdio transport: newline-delimited messages in, one reply line per
+// request out. Each line is answered and the reply flushed before the next
+// input byte is waited for, since a host sends a request and waits.
+// Malformed input never ends the server.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "mcp.h"
+#include "stdio_platform.h"
+
+namespace {
+
+// Written when not even the internal-error reply can be had.
+constexpr char kOutOfMemory[] =
+    "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32603,\"message\":\"Internal error: out of memory\"}}\n";
+
+// Answers one complete line (an empty one gets no reply) and flushes.
+void serve_line(char *line, size_t len, FILE *out) {
+  if (len == 0) return;
+  line[len] = '\0';
+  buf_owner reply;
+  if (!mcp_handle_message(line, len, &reply).replied) return;
+  buf_putc(&reply, '\n');
+  if (buf_ok(&reply))
+    std::fwrite(buf_str(&reply), 1, reply.len, out);
+  else
+    std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, out);
+  std::fflush(out);
+}
+
+struct free_deleter {
+  void operator()(char *p) const { std::free(p); }
+};
+
+}  // namespace
+
+int mcp_serve(FILE *in, FILE *out, FILE *err) {
+  // Input comes in whatever pieces the pipe holds; every complete line in a
+  // piece is answered before the next read, which waits only when no whole
+  // line is left. A line keeps its first MCP_LINE_MAX - 1 bytes.
+  constexpr size_t kPiece = 65536;
+  const std::unique_ptr<char, free_deleter> line_buffer(static_cast<char *>(std::malloc(MCP_LINE_MAX)));
+  const std::unique_ptr<char, free_deleter> piece_buffer(static_cast<char *>(std::malloc(kPiece)));
+  char *line = line_buffer.get(), *piece = piece_buffer.get();
+  if (!line || !piece) {
+    std::fputs("plugin_time: the MCP server cannot start: out of memory for its 1 MiB line buffer\n", err);
+    return 1;
+  }
+  size_t len = 0;
+  for (size_t got; (got = stdio_read_some(in, piece, kPiece)) > 0;) {
+    for (size_t at = 0; at < got;) {
+      const auto *nl = static_cast<const char *>(std::memchr(piece + at, '\n', got - at));
+      const size_t run = nl ? static_cast<size_t>(nl - (piece + at)) : got - at;
+      const size_t keep = std::min(run, MCP_LINE_MAX - 1 - len);
+      std::memcpy(line + len, piece + at, keep);
+      len += keep;
+      at += run;
+      if (nl) {
+        serve_line(line, len, out);
+        len = 0;
+        ++at;
+      }
+    }
+  }
+  serve_line(line, len, out);  // a last line without its line feed
+  return 0;
+}
+
+int mode_mcp() { return mcp_serve(stdin, stdout, stderr); }
