@@ -5,6 +5,11 @@
 // alternate between the programs and the medians are compared.
 //
 //   mcp_compare OURS BASELINE FLOOR WORKDIR
+//   mcp_compare --eras OURS WORKDIR
+//
+// --eras: the same program given the same calls as legacy requests and as
+// requests of the stateless revision (protocol version and capabilities in
+// params._meta), alternating; the ratio is the modern call's cost.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -50,17 +55,31 @@ std::string slurp(const std::string &path) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+struct Kind {
+  const char *name, *call;
+};
+
+constexpr int kLines = 10000, kRuns = 15;
+
+// kLines tools/call requests of one kind; meta, when given, joins the params.
+void write_calls(const std::string &path, const Kind &k, const char *meta) {
+  std::ofstream f(path, std::ios::binary);
+  for (int i = 1; i <= kLines; ++i)
+    f << "{\"jsonrpc\":\"2.0\",\"id\":" << i << ",\"method\":\"tools/call\",\"params\":{" << k.call << meta
+      << "}}\n";
+}
+
+double per_second(const std::vector<double> &ms) { return kLines / median(ms) * 1000; }
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: mcp_compare OURS BASELINE FLOOR WORKDIR\n");
+  const bool eras = argc == 4 && std::string(argv[1]) == "--eras";
+  if (argc != 5 && !eras) {
+    std::fprintf(stderr, "usage: mcp_compare OURS BASELINE FLOOR WORKDIR | mcp_compare --eras OURS WORKDIR\n");
     return 2;
   }
-  const std::string ours = argv[1], baseline = argv[2], floor = argv[3], dir = argv[4];
-  struct Kind {
-    const char *name, *call;
-  } kinds[] = {
+  const Kind kinds[] = {
       {"get_current_time", "\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"Europe/Berlin\"}"},
       {"convert_time",
        "\"name\":\"convert_time\",\"arguments\":{\"time\":\"09:00\",\"source_timezone\":\"America/New_York\","
@@ -68,16 +87,32 @@ int main(int argc, char **argv) {
       {"get_time_ago",
        "\"name\":\"get_time_ago\",\"arguments\":{\"timezone\":\"Asia/Tokyo\",\"days_ago\":1,\"hours_ago\":2}"},
   };
-  constexpr int kLines = 10000, kRuns = 15;
+  if (eras) {
+    const std::string ours = argv[2], dir = argv[3];
+    const char *meta =
+        ",\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
+        "\"io.modelcontextprotocol/clientCapabilities\":{},"
+        "\"io.modelcontextprotocol/clientInfo\":{\"name\":\"bench\",\"version\":\"1.0.0\"}}";
+    std::printf("%-18s %12s %12s %16s\n", "tool", "legacy/s", "modern/s", "modern cost x");
+    for (const Kind &k : kinds) {
+      const std::string legacy_in = dir + "/" + k.name + ".legacy.in", modern_in = dir + "/" + k.name + ".modern.in";
+      write_calls(legacy_in, k, "");
+      write_calls(modern_in, k, meta);
+      std::vector<double> a, b;
+      for (int r = 0; r < kRuns; ++r) {
+        a.push_back(run_ms({ours, "--mcp"}, legacy_in, "/dev/null"));
+        b.push_back(run_ms({ours, "--mcp"}, modern_in, "/dev/null"));
+      }
+      std::printf("%-18s %12.0f %12.0f %16.2f\n", k.name, per_second(a), per_second(b), median(b) / median(a));
+    }
+    return 0;
+  }
+  const std::string ours = argv[1], baseline = argv[2], floor = argv[3], dir = argv[4];
   std::printf("%-18s %12s %12s %12s %10s %10s\n", "tool", "ours/s", "baseline/s", "floor/s", "x baseline",
               "x floor");
   for (const Kind &k : kinds) {
     const std::string in = dir + "/" + k.name + ".in", replies = dir + "/" + k.name + ".replies";
-    {
-      std::ofstream f(in, std::ios::binary);
-      for (int i = 1; i <= kLines; ++i)
-        f << "{\"jsonrpc\":\"2.0\",\"id\":" << i << ",\"method\":\"tools/call\",\"params\":{" << k.call << "}}\n";
-    }
+    write_calls(in, k, "");
     // The floor writes what ours writes; the two builds must agree byte for byte.
     run_ms({ours, "--mcp"}, in, replies);
     run_ms({baseline, "--mcp"}, in, dir + "/baseline.out");
@@ -88,7 +123,7 @@ int main(int argc, char **argv) {
       b.push_back(run_ms({baseline, "--mcp"}, in, "/dev/null"));
       c.push_back(run_ms({floor, replies}, in, "/dev/null"));
     }
-    const double ra = kLines / median(a) * 1000, rb = kLines / median(b) * 1000, rc = kLines / median(c) * 1000;
+    const double ra = per_second(a), rb = per_second(b), rc = per_second(c);
     std::printf("%-18s %12.0f %12.0f %12.0f %10.2f %10.2f%s\n", k.name, ra, rb, rc, ra / rb, rc / ra,
                 same ? "" : "  (replies differ from the baseline's)");
   }

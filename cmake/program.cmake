@@ -36,6 +36,8 @@ add_library(plugin_time_core STATIC
   plugin_time/stdio_platform.cpp
   ${WEB_ASSETS})
 target_include_directories(plugin_time_core PUBLIC plugin_time)
+# The one version: CMake's, for the code (and the manual page, at install).
+target_compile_definitions(plugin_time_core PUBLIC PLUGIN_TIME_VERSION="${PROJECT_VERSION}")
 target_link_libraries(plugin_time_core PUBLIC timeutil)
 
 add_executable(plugin_time plugin_time/main.cpp)

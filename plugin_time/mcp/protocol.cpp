@@ -14,11 +14,17 @@
 
 namespace {
 
-// How long a host may keep a list or discovery result: they change only when
-// the host's local zone does (it names the zone), so five minutes keeps a
-// moved laptop's defaults current. Private: they tell the node's zone, which
-// an authorised caller may see and a shared cache must not pass on.
-constexpr const char *kCacheHints = ",\"ttlMs\":300000,\"cacheScope\":\"private\"";
+// The modern frame's fixed texts. How long a host may keep a list or
+// discovery result: they change only when the host's local zone does (they
+// name it), so five minutes keeps a moved laptop's defaults current. Private:
+// they tell the node's zone, which an authorised caller may see and a shared
+// cache must not pass on.
+constexpr std::string_view kModernOpen = "{\"resultType\":\"complete\",";
+constexpr std::string_view kModernClose = "," MCP_SERVER_META_JSON "}}";
+constexpr std::string_view kModernCacheableClose =
+    ",\"ttlMs\":300000,\"cacheScope\":\"private\"," MCP_SERVER_META_JSON "}}";
+
+void put(buf_t *b, std::string_view text) { buf_add(b, text.data(), text.size()); }
 
 struct mcp_call {
   const jsonrpc_message &msg;
@@ -36,17 +42,17 @@ void reply_error(mcp_call &c, int code, std::string_view message, std::string_vi
 // has at least one member of its own.
 void result_open(mcp_call &c) {
   jsonrpc_result_open(c.reply, c.msg.id);
-  buf_puts(c.reply, c.era == mcp_era::modern ? "{\"resultType\":\"complete\"," : "{");
+  if (c.era == mcp_era::modern)
+    put(c.reply, kModernOpen);
+  else
+    buf_putc(c.reply, '{');
 }
 
 void result_close(mcp_call &c, bool cacheable) {
-  if (c.era == mcp_era::modern) {
-    if (cacheable) buf_puts(c.reply, kCacheHints);
-    buf_puts(c.reply, ",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":");
-    mcp_server_info(c.reply);
-    buf_putc(c.reply, '}');
-  }
-  buf_puts(c.reply, "}}");
+  if (c.era == mcp_era::modern)
+    put(c.reply, cacheable ? kModernCacheableClose : kModernClose);
+  else
+    put(c.reply, "}}");
 }
 
 void result_of(mcp_call &c, const char *members, bool cacheable) {
@@ -58,7 +64,7 @@ void result_of(mcp_call &c, const char *members, bool cacheable) {
 void handle_initialize(mcp_call &c) {
   result_open(c);
   buf_puts(c.reply, "\"protocolVersion\":\"");
-  buf_add(c.reply, MCP_VERSION_LEGACY.data(), MCP_VERSION_LEGACY.size());
+  put(c.reply, MCP_VERSION_LEGACY);
   buf_puts(c.reply, "\",\"capabilities\":");
   mcp_capabilities(c.reply, c.era);
   buf_puts(c.reply, ",\"serverInfo\":");
@@ -71,7 +77,7 @@ void handle_initialize(mcp_call &c) {
 void handle_discover(mcp_call &c) {
   result_open(c);
   buf_puts(c.reply, "\"supportedVersions\":");
-  buf_add(c.reply, MCP_SUPPORTED_VERSIONS_JSON.data(), MCP_SUPPORTED_VERSIONS_JSON.size());
+  put(c.reply, MCP_SUPPORTED_VERSIONS_JSON);
   buf_puts(c.reply, ",\"capabilities\":");
   mcp_capabilities(c.reply, c.era);
   buf_puts(c.reply, ",\"instructions\":");
@@ -165,7 +171,7 @@ void answer_request(mcp_call &c) {
     buf_owner data;
     if (verdict.error == MCP_UNSUPPORTED_VERSION) {
       buf_puts(&data, "{\"supported\":");
-      buf_add(&data, MCP_SUPPORTED_VERSIONS_JSON.data(), MCP_SUPPORTED_VERSIONS_JSON.size());
+      put(&data, MCP_SUPPORTED_VERSIONS_JSON);
       buf_puts(&data, ",\"requested\":");
       json_strn(&data, yyjson_get_str(verdict.requested), yyjson_get_len(verdict.requested));
       buf_putc(&data, '}');

@@ -1,15 +1,7 @@
 // The server's identity, read by initialize and server/discover alike.
 #include "server_identity.h"
 
-#include "program_identity.h"
-
-void mcp_server_info(buf_t *b) {
-  buf_puts(b, "{\"name\":\"");
-  buf_puts(b, MCP_SERVER_NAME);
-  buf_puts(b, "\",\"version\":\"");
-  buf_puts(b, PROGRAM_VERSION);
-  buf_puts(b, "\"}");
-}
+void mcp_server_info(buf_t *b) { buf_add(b, MCP_SERVER_INFO_JSON, sizeof MCP_SERVER_INFO_JSON - 1); }
 
 void mcp_capabilities(buf_t *b, mcp_era era) {
   buf_puts(b, era == mcp_era::legacy ? "{\"tools\":{\"listChanged\":false}}" : "{\"tools\":{}}");

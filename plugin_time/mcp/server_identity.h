@@ -3,8 +3,11 @@
 #pragma once
 
 #include "era.h"
+#include "program_identity.h"
 
-constexpr const char *MCP_SERVER_NAME = "time-server";
+#define MCP_SERVER_INFO_JSON "{\"name\":\"time-server\",\"version\":\"" PLUGIN_TIME_VERSION "\"}"
+// The server's identity as a result's _meta carries it in the modern era.
+#define MCP_SERVER_META_JSON "\"_meta\":{\"io.modelcontextprotocol/serverInfo\":" MCP_SERVER_INFO_JSON "}"
 
 // {"name":"time-server","version":"..."}
 void mcp_server_info(buf_t *b);

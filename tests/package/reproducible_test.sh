@@ -16,6 +16,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 package() {  # SOURCE BUILD UMASK
+  mkdir -p "$2"
   (umask "$3" && PLUGIN_TIME_BUILD_DIR=$2 PLUGIN_TIME_WIN_BUILD_DIR=$2/windows "$1/scripts/package.sh" > "$2/package.log" 2>&1) ||
     { echo "FAIL: scripts/package.sh in $1"; tail -30 "$2/package.log"; exit 1; }
 }
