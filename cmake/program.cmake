@@ -30,9 +30,11 @@ add_library(plugin_time_core STATIC
   plugin_time/mcp/server_identity.cpp
   plugin_time/mcp/protocol.cpp
   plugin_time/mcp/stdio_transport.cpp
-  plugin_time/cgi.cpp
-  plugin_time/query.cpp
-  plugin_time/api.cpp
+  plugin_time/cgi/cgi.cpp
+  plugin_time/cgi/query.cpp
+  plugin_time/cgi/api.cpp
+  plugin_time/cgi/replies.cpp
+  plugin_time/cgi/mcp_endpoint.cpp
   plugin_time/stdio_platform.cpp
   ${WEB_ASSETS})
 target_include_directories(plugin_time_core PUBLIC plugin_time)

@@ -5,53 +5,46 @@
 #include <set>
 #include <string>
 
+#include "cgi/api.h"
 #include "json_doc.h"
 #include "plugin_time.h"
 
-TEST(GetQueryVal, KeysValuesAndDecoding) {
-  const std::string v600(600, 'v');
+TEST(QueryValue, KeysValuesAndDecoding) {
   struct Case {
     const char *query, *key;
     size_t size;
-    int found;
+    bool found, whole;
     std::string value;
   } cases[] = {
-      {"a=1&ab=2&b=3", "ab", 64, 1, "2"},
-      {"a=1&ab=2&b=3", "b", 64, 1, "3"},
-      {"a=1&ab=2&b=3", "a", 64, 1, "1"},
-      {"a=1&a=2", "a", 64, 1, "1"},
-      {"x=%41%4a%4", "x", 64, 1, "AJ%4"},
-      {"x=%zz&y=100%", "x", 64, 1, "%zz"},
-      {"x=%zz&y=100%", "y", 64, 1, "100%"},
-      {"pwd=a+b", "pwd", 64, 1, "a b"},
-      {"pwd=a%2Bb", "pwd", 64, 1, "a+b"},
-      {"pwd2=x&xpwd=y&PWD=z&pwd", "pwd", 64, 0, ""},
-      {"pwd=", "pwd", 64, 1, ""},
-      {"pwd=&x=1", "pwd", 64, 1, ""},
-      {"a=1;pwd=2", "pwd", 64, 0, ""},
-      {"a=1&", "pwd", 64, 0, ""},
-      {"x=ab%00cd", "x", 64, 1, "ab"},
-      {"", "x", 64, 0, ""},
-      {"x=abcdef", "x", 4, 1, "abc"},
+      {"a=1&ab=2&b=3", "ab", 64, true, true, "2"},
+      {"a=1&ab=2&b=3", "b", 64, true, true, "3"},
+      {"a=1&ab=2&b=3", "a", 64, true, true, "1"},
+      {"a=1&a=2", "a", 64, true, true, "1"},
+      {"x=%41%4a%4", "x", 64, true, true, "AJ%4"},
+      {"x=%zz&y=100%", "x", 64, true, true, "%zz"},
+      {"x=%zz&y=100%", "y", 64, true, true, "100%"},
+      {"pwd=a+b", "pwd", 64, true, true, "a b"},
+      {"pwd=a%2Bb", "pwd", 64, true, true, "a+b"},
+      {"pwd2=x&xpwd=y&PWD=z&pwd", "pwd", 64, false, true, ""},
+      {"pwd=", "pwd", 64, true, true, ""},
+      {"pwd=&x=1", "pwd", 64, true, true, ""},
+      {"a=1;pwd=2", "pwd", 64, false, true, ""},
+      {"a=1&", "pwd", 64, false, true, ""},
+      {"x=ab%00cd&y=1", "x", 64, true, true, std::string("ab\0cd", 5)},
+      {"", "x", 64, false, true, ""},
+      {nullptr, "x", 64, false, true, ""},
+      {"x=abcdef", "x", 4, true, false, "abc"},
+      {"x=ab%C3%A9", "x", 4, true, false, "ab\xc3"},  // cut inside a character: marked as not whole
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.query << " / " << c.key);
+    SCOPED_TRACE(testing::Message() << (c.query ? c.query : "(null)") << " / " << c.key);
     char out[64] = "junk";
-    EXPECT_EQ(get_query_val(c.query, c.key, out, c.size), c.found);
-    EXPECT_EQ(std::string(out), c.value);
+    const query_found q = query_value(c.query, c.key, out, c.size);
+    EXPECT_EQ(q.found, c.found);
+    EXPECT_EQ(q.whole, c.whole);
+    EXPECT_EQ(std::string(out, q.len), c.value);
+    EXPECT_EQ(out[q.len], '\0');
   }
-  char big[512];
-  EXPECT_EQ(get_query_val(("x=" + v600).c_str(), "x", big, sizeof big), 1);
-  EXPECT_EQ(std::string(big), std::string(511, 'v'));
-  // The cut never splits a character.
-  EXPECT_EQ(get_query_val(("x=" + std::string(510, 'v') + "%C3%A9").c_str(), "x", big, sizeof big), 1);
-  EXPECT_EQ(std::string(big), std::string(510, 'v'));
-  std::string whole;
-  EXPECT_TRUE(query_value("x=ab%00cd&y=1", "x", whole));
-  EXPECT_EQ(whole, std::string("ab\0cd", 5));
-  char out[8] = "junk";
-  EXPECT_EQ(get_query_val(nullptr, "x", out, sizeof out), 0);
-  EXPECT_STREQ(out, "");
 }
 
 TEST(RequireNodeAuth, EachSource) {
@@ -88,7 +81,9 @@ namespace {
 std::string collected(const std::string &query, const char *body_text = nullptr) {
   const json_doc_ptr body(body_text ? yyjson_read(body_text, std::strlen(body_text), 0) : nullptr);
   const char *bad_arg = nullptr;
-  const json_doc_ptr doc(api_collect_args(query.c_str(), yyjson_doc_get_root(body.get()), &bad_arg));
+  static char scratch[1 << 20];
+  const json_doc_ptr doc(
+      api_collect_args({query.c_str(), scratch, sizeof scratch}, yyjson_doc_get_root(body.get()), &bad_arg));
   if (!doc) return bad_arg ? std::string("refused: ") + bad_arg : "out of memory";
   const heap_text text(yyjson_write(doc.get(), 0, nullptr));
   return text.get();

@@ -136,14 +136,13 @@ struct tool_def {
   const char *description;
   tool_arg args[5];
   int nargs;
-  bool requires_time;          // "time" is a required argument
-  const char *cgi_actions[2];  // the CGI API's action names for it (null: none)
+  bool requires_time;  // "time" is a required argument
 };
 
 extern const tool_def TOOLS[TOOL_COUNT];
 extern const char *const TOOL_NAMES[TOOL_COUNT];
-// The tool a CGI action names; null for none.
-const tool_def *tool_for_action(const char *action, size_t len);
+// The tool of this name; null for none (or a null name).
+const tool_def *tool_find(const char *name);
 // Runs the named tool: 0 when one ran, -1 for a null or unknown name (record untouched).
 int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 

@@ -1,5 +1,5 @@
-// The three tools, each written once: name, function, catalogue text,
-// arguments and the CGI actions that run it.
+// The three tools, each written once: name, function, catalogue text and
+// arguments.
 #include <cstring>
 
 #include "timeutil.h"
@@ -18,8 +18,7 @@ const tool_def TOOLS[TOOL_COUNT] = {
      "Get current time in a specific timezone",
      {{"timezone", "string", kZoneHelp, tool_arg::kLocalZoneDefault}},
      1,
-     false,
-     {"current", "now"}},
+     false},
     {"convert_time",
      tool_convert_time,
      "Convert time between timezones",
@@ -33,8 +32,7 @@ const tool_def TOOLS[TOOL_COUNT] = {
        "to the server's local timezone, '%s', when omitted.",
        tool_arg::kLocalZoneDefault}},
      3,
-     true,
-     {"convert", nullptr}},
+     true},
     {"get_time_ago",
      tool_get_time_ago,
      "Get the time a given number of days, hours, minutes and seconds ago in a specific timezone",
@@ -44,25 +42,21 @@ const tool_def TOOLS[TOOL_COUNT] = {
       {"minutes_ago", "integer", "Whole minutes before now", tool_arg::kMinimumZero},
       {"seconds_ago", "integer", "Whole seconds before now", tool_arg::kMinimumZero}},
      5,
-     false,
-     {"ago", nullptr}},
+     false},
 };
 
 const char *const TOOL_NAMES[TOOL_COUNT] = {TOOLS[0].name, TOOLS[1].name, TOOLS[2].name};
 
-int tool_dispatch(const char *name, yyjson_val *args, tool_out *o) {
-  if (!name) return -1;
+const tool_def *tool_find(const char *name) {
+  if (!name) return nullptr;
   for (const tool_def &tool : TOOLS)
-    if (std::strcmp(name, tool.name) == 0) {
-      tool.run(args, o);
-      return 0;
-    }
-  return -1;
+    if (std::strcmp(name, tool.name) == 0) return &tool;
+  return nullptr;
 }
 
-const tool_def *tool_for_action(const char *action, size_t len) {
-  for (const tool_def &tool : TOOLS)
-    for (const char *name : tool.cgi_actions)
-      if (name && std::strlen(name) == len && std::memcmp(name, action, len) == 0) return &tool;
-  return nullptr;
+int tool_dispatch(const char *name, yyjson_val *args, tool_out *o) {
+  const tool_def *tool = tool_find(name);
+  if (!tool) return -1;
+  tool->run(args, o);
+  return 0;
 }

@@ -1,5 +1,8 @@
-// Reading a request's era from its params._meta.
+// Reading a request's era from its params._meta, and over HTTP checking the
+// headers that mirror the body.
 #include "era.h"
+
+#include <cstring>
 
 namespace {
 
@@ -7,35 +10,117 @@ yyjson_val *member(yyjson_val *obj, std::string_view key) {
   return yyjson_obj_getn(obj, key.data(), key.size());
 }
 
-mcp_era_verdict refuse(int code, const char *message, yyjson_val *requested = nullptr) {
-  return {mcp_era::legacy, code, message, requested};
+void refuse(mcp_era_verdict *v, int code, const char *message) {
+  v->error = code;
+  buf_puts(&v->message, message);
+}
+
+void quoted(buf_t *b, std::string_view text) {
+  buf_putc(b, '\'');
+  buf_add(b, text.data(), text.size());
+  buf_putc(b, '\'');
+}
+
+// "Header mismatch: NAME header is missing" or "... value 'X' does not match
+// body value 'Y'".
+void mismatch(mcp_era_verdict *v, const char *header, const char *given, std::string_view body) {
+  v->error = MCP_HEADER_MISMATCH;
+  buf_puts(&v->message, "Header mismatch: ");
+  buf_puts(&v->message, header);
+  if (!given) {
+    buf_puts(&v->message, " header is missing");
+    return;
+  }
+  buf_puts(&v->message, " header value ");
+  quoted(&v->message, given);
+  buf_puts(&v->message, " does not match body value ");
+  quoted(&v->message, body);
+}
+
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// Whether a header value stands for these body bytes: the value itself, or
+// "=?base64?...?=" whose decoded bytes they are.
+bool header_names(const char *header, std::string_view body) {
+  constexpr std::string_view kOpen = "=?base64?", kClose = "?=";
+  const std::string_view h = header;
+  if (h.size() < kOpen.size() + kClose.size() || h.substr(0, kOpen.size()) != kOpen ||
+      h.substr(h.size() - kClose.size()) != kClose)
+    return h == body;
+  const std::string_view code = h.substr(kOpen.size(), h.size() - kOpen.size() - kClose.size());
+  size_t at = 0;
+  unsigned bits = 0, count = 0;
+  for (const char c : code) {
+    if (c == '=') break;
+    const int v = base64_value(c);
+    if (v < 0) return false;
+    bits = (bits << 6) | static_cast<unsigned>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      if (at >= body.size() || body[at++] != static_cast<char>((bits >> count) & 0xff)) return false;
+    }
+  }
+  return at == body.size();
+}
+
+void check_modern_headers(const jsonrpc_message &m, const mcp_http_headers &h, mcp_era_verdict *v) {
+  if (!h.protocol_version || MCP_VERSION_MODERN != h.protocol_version)
+    return mismatch(v, "MCP-Protocol-Version", h.protocol_version, MCP_VERSION_MODERN);
+  if (!h.method || m.method != h.method) return mismatch(v, "Mcp-Method", h.method, m.method);
+  if (m.method != "tools/call") return;
+  yyjson_val *name = yyjson_is_obj(m.params) ? json_member(m.params, "name") : nullptr;
+  if (!yyjson_is_str(name)) return;  // tools/call refuses it itself
+  if (!h.name || !header_names(h.name, json_str_view(name))) mismatch(v, "Mcp-Name", h.name, json_str_view(name));
+}
+
+// A legacy request over HTTP: the version header, when sent, must be one the
+// server speaks, and a modern one would need the body to say so too.
+void check_legacy_headers(const mcp_http_headers &h, mcp_era_verdict *v) {
+  if (!h.protocol_version || MCP_VERSION_LEGACY == h.protocol_version) return;
+  if (MCP_VERSION_MODERN == h.protocol_version)
+    return mismatch(v, "MCP-Protocol-Version", h.protocol_version, "");
+  refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
+  v->requested = h.protocol_version;
 }
 
 }  // namespace
 
-mcp_era_verdict mcp_era_of(const jsonrpc_message &m) {
-  if (m.method == "initialize") return {};
+void mcp_era_of(const jsonrpc_message &m, const mcp_http_headers *http, mcp_era_verdict *v) {
+  v->era = mcp_era::legacy;
   yyjson_val *meta = yyjson_is_obj(m.params) ? json_member(m.params, "_meta") : nullptr;
   yyjson_val *version = yyjson_is_obj(meta) ? member(meta, MCP_META_PROTOCOL_VERSION) : nullptr;
-  if (!version) {
+  if (m.method == "initialize" || !version) {
     // Discovery exists only in the modern revision, which requires the field.
     if (m.method == "server/discover")
-      return refuse(JSONRPC_INVALID_PARAMS,
-                    "Invalid params: _meta io.modelcontextprotocol/protocolVersion is required");
-    return {};
+      return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/protocolVersion is required");
+    if (http) check_legacy_headers(*http, v);
+    return;
   }
   if (!yyjson_is_str(version))
-    return refuse(JSONRPC_INVALID_PARAMS,
-                  "Invalid params: _meta io.modelcontextprotocol/protocolVersion must be a string");
+    return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/protocolVersion must be a string");
   const std::string_view named = json_str_view(version);
-  if (named == MCP_VERSION_LEGACY) return {};
-  if (named != MCP_VERSION_MODERN) return refuse(MCP_UNSUPPORTED_VERSION, "Unsupported protocol version", version);
+  if (named == MCP_VERSION_LEGACY) {
+    if (http) check_legacy_headers(*http, v);
+    return;
+  }
+  if (named != MCP_VERSION_MODERN) {
+    refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
+    v->requested = named;
+    return;
+  }
   yyjson_val *capabilities = member(meta, MCP_META_CLIENT_CAPABILITIES);
   if (!capabilities)
-    return refuse(JSONRPC_INVALID_PARAMS,
-                  "Invalid params: _meta io.modelcontextprotocol/clientCapabilities is required");
+    return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities is required");
   if (!yyjson_is_obj(capabilities))
-    return refuse(JSONRPC_INVALID_PARAMS,
-                  "Invalid params: _meta io.modelcontextprotocol/clientCapabilities must be an object");
-  return {mcp_era::modern, 0, nullptr, nullptr};
+    return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities must be an object");
+  if (http) check_modern_headers(m, *http, v);
+  if (!v->error) v->era = mcp_era::modern;
 }

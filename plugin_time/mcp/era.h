@@ -18,18 +18,27 @@ constexpr std::string_view MCP_SUPPORTED_VERSIONS_JSON = "[\"2026-07-28\",\"2025
 constexpr std::string_view MCP_META_PROTOCOL_VERSION = "io.modelcontextprotocol/protocolVersion";
 constexpr std::string_view MCP_META_CLIENT_CAPABILITIES = "io.modelcontextprotocol/clientCapabilities";
 
-// What a request's own bytes say of its era: the era, or the error that
-// refuses it (error 0: none). requested is the version named, for the
+// The HTTP request headers that mirror a message's fields (null: absent).
+struct mcp_http_headers {
+  const char *protocol_version;  // MCP-Protocol-Version
+  const char *method;            // Mcp-Method
+  const char *name;              // Mcp-Name, plain or in the Base64 sentinel form
+};
+
+// What a request says of its era: the era, or the error that refuses it
+// (error 0: none) with its message. requested is the version named, for the
 // unsupported-version error's data.
 struct mcp_era_verdict {
   mcp_era era = mcp_era::legacy;
   int error = 0;
-  const char *message = nullptr;
-  yyjson_val *requested = nullptr;
+  buf_owner message;
+  std::string_view requested;
 };
 
 // initialize is always legacy. Otherwise a request without a protocol
 // version in params._meta is legacy, and one that names a version is served
 // under it when the server speaks it (a modern one must also carry the
-// client's capabilities).
-mcp_era_verdict mcp_era_of(const jsonrpc_message &m);
+// client's capabilities). Over HTTP (http not null) a modern request's
+// version, method and tool name must also stand in its headers, and a legacy
+// request's version header, when sent, must name a version the server speaks.
+void mcp_era_of(const jsonrpc_message &m, const mcp_http_headers *http, mcp_era_verdict *verdict);

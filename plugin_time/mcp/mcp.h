@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "era.h"
 #include "request_buffer.h"
 #include "timeutil.h"
 
@@ -15,12 +16,16 @@ constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;
 struct mcp_outcome {
   bool replied = false;  // a reply was appended (a notification or a response gets none)
   int error = 0;         // the JSON-RPC error code of that reply; 0 for a result
+  bool refused = false;  // refused as a message (not JSON, not a valid request, its era or headers)
+  mcp_era era = mcp_era::legacy;  // the era it was answered in
 };
 
 // Answers the JSON-RPC message in bytes, appending the reply text (without a
 // line feed) to reply. The reply is always whole: when memory runs out it is
-// an internal error for this request alone.
-mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply);
+// an internal error for this request alone. Over HTTP, http holds the
+// request's MCP headers, which must agree with the body.
+mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply,
+                               const mcp_http_headers *http = nullptr);
 
 // Serves newline-delimited messages from in to out until in ends: 0, or 1
 // (with a line on err) when the server cannot start.

@@ -31,6 +31,7 @@ struct mcp_call {
   mcp_era era;
   buf_t *reply;
   int error = 0;
+  bool refused = false;  // refused before any method ran
 };
 
 void reply_error(mcp_call &c, int code, std::string_view message, std::string_view data = {}) {
@@ -165,26 +166,28 @@ const mcp_method *method_of(std::string_view name, mcp_era era) {
 // A request's id in the modern era must be a string or an integer.
 bool modern_id(yyjson_val *id) { return yyjson_is_str(id) || yyjson_is_int(id); }
 
-void answer_request(mcp_call &c) {
-  const mcp_era_verdict verdict = mcp_era_of(c.msg);
+void answer_request(mcp_call &c, const mcp_http_headers *http) {
+  mcp_era_verdict verdict;
+  mcp_era_of(c.msg, http, &verdict);
   if (verdict.error) {
+    c.refused = true;
     buf_owner data;
     if (verdict.error == MCP_UNSUPPORTED_VERSION) {
       buf_puts(&data, "{\"supported\":");
       put(&data, MCP_SUPPORTED_VERSIONS_JSON);
       buf_puts(&data, ",\"requested\":");
-      json_strn(&data, yyjson_get_str(verdict.requested), yyjson_get_len(verdict.requested));
+      json_strn(&data, verdict.requested.data(), verdict.requested.size());
       buf_putc(&data, '}');
-      if (!buf_ok(&data)) buf_fail(c.reply);
     }
-    reply_error(c, verdict.error, verdict.message, {buf_str(&data), data.len});
+    if (!buf_ok(&data) || !buf_ok(&verdict.message)) buf_fail(c.reply);
+    reply_error(c, verdict.error, {buf_str(&verdict.message), verdict.message.len}, {buf_str(&data), data.len});
     return;
   }
   c.era = verdict.era;
   if (c.era == mcp_era::modern && !modern_id(c.msg.id)) {
-    jsonrpc_error_without_id(c.reply, JSONRPC_INVALID_REQUEST,
-                             "Invalid request: id must be a string or an integer");
+    jsonrpc_error_without_id(c.reply, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
     c.error = JSONRPC_INVALID_REQUEST;
+    c.refused = true;
     return;
   }
   const mcp_method *method = method_of(c.msg.method, c.era);
@@ -197,24 +200,27 @@ void answer_request(mcp_call &c) {
 
 }  // namespace
 
-mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply) {
+mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, const mcp_http_headers *http) {
   const jsonrpc_message msg = jsonrpc_classify(bytes, len);
   mcp_call c{msg, mcp_era::legacy, reply};
   switch (msg.kind) {
     case jsonrpc_kind::parse_error:
       reply_error(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
+      c.refused = true;
       break;
     case jsonrpc_kind::not_object:
       reply_error(c, JSONRPC_INVALID_REQUEST, "Invalid request: expected an object");
+      c.refused = true;
       break;
     case jsonrpc_kind::no_method:
       reply_error(c, JSONRPC_INVALID_REQUEST, "Invalid request: missing method");
+      c.refused = true;
       break;
     case jsonrpc_kind::response:
     case jsonrpc_kind::notification:
       return {};
     case jsonrpc_kind::request:
-      answer_request(c);
+      answer_request(c, http);
       break;
   }
   if (!buf_ok(reply)) {
@@ -222,5 +228,5 @@ mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply) {
     buf_free(reply);
     reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
   }
-  return {true, c.error};
+  return {true, c.error, c.refused, c.era};
 }

@@ -1,16 +1,14 @@
 // The CGI tool actions: the tools' argument keys gathered from the JSON body
 // (strings and integers only) or else the query string, handed to the tool
 // as the same kind of read-only document as the MCP server's, and the tool's
-// answer handed back for the CGI face to write. Calls go one way: this file
-// is given the request's parts and writes nothing itself.
+// answer written as the reply.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "json_doc.h"
-#include "plugin_time.h"
+#include "api.h"
+#include "replies.h"
 
 const char *const API_ARG_KEYS[API_ARG_COUNT] = {"timezone", "time", "source_timezone", "target_timezone",
                                                  "days_ago", "hours_ago", "minutes_ago", "seconds_ago"};
@@ -37,27 +35,30 @@ bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, y
 }
 
 // False when the value is not valid UTF-8: no JSON string could carry it,
-// and dropping it would answer with a default as if it were absent.
-bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, const char *query) {
-  std::string value;
-  if (!query_value(query, key, value) || value.empty()) return true;
-  if (!utf8_valid(value.data(), value.size())) return false;
-  value.resize(utf8_cut(value.data(), value.size(), kValueMax));
+// and dropping it would answer with a default as if it were absent. A value
+// longer than the scratch room is judged by what it kept.
+bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, const api_query &q) {
+  const query_found found = query_value(q.text, key, q.scratch, q.scratch_size);
+  if (found.len == 0) return true;
+  const size_t kept = found.whole ? found.len : utf8_cut(q.scratch, found.len, found.len);
+  if (!utf8_valid(q.scratch, kept)) return false;
+  const size_t len = utf8_cut(q.scratch, kept, kValueMax);
+  q.scratch[len] = '\0';
   if (counts_time_units(key)) {
     char *end = nullptr;
-    const intmax_t n = std::strtoimax(value.c_str(), &end, 10);
-    if (end != value.c_str() && end == value.c_str() + value.size()) {
+    const intmax_t n = std::strtoimax(q.scratch, &end, 10);
+    if (end != q.scratch && end == q.scratch + len) {
       yyjson_mut_obj_add_sint(doc, args, key, static_cast<int64_t>(n));
       return true;
     }
   }
-  yyjson_mut_obj_add_strncpy(doc, args, key, value.data(), value.size());
+  yyjson_mut_obj_add_strncpy(doc, args, key, q.scratch, len);
   return true;
 }
 
 }  // namespace
 
-yyjson_doc *api_collect_args(const char *query, yyjson_val *body, const char **bad_arg) {
+yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const char **bad_arg) {
   *bad_arg = nullptr;
   const json_mut_doc_ptr doc(yyjson_mut_doc_new(nullptr));
   yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
@@ -72,23 +73,18 @@ yyjson_doc *api_collect_args(const char *query, yyjson_val *body, const char **b
   return yyjson_mut_doc_imut_copy(doc.get(), nullptr);
 }
 
-api_answer api_run(const tool_def &tool, const char *query, yyjson_val *body) {
-  api_answer answer;
+void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out) {
   const char *bad_arg = nullptr;
-  const json_doc_ptr args(api_collect_args(query, body, &bad_arg));
+  const json_doc_ptr args(api_collect_args({r.query, r.scratch, r.scratch_size}, cgi_body_root(r), &bad_arg));
   if (bad_arg) {
-    answer.status = 400;
-    std::snprintf(answer.message, sizeof answer.message, "argument %s is not valid UTF-8", bad_arg);
-    return answer;
+    char message[64];
+    std::snprintf(message, sizeof message, "argument %s is not valid UTF-8", bad_arg);
+    return cgi_reply_error(out, 400, message);
   }
   // Never run the tool with defaults in place of arguments that were given.
-  if (!args) {
-    answer.status = 500;
-    std::snprintf(answer.message, sizeof answer.message, "out of memory");
-    return answer;
-  }
+  if (!args) return cgi_reply_out_of_memory(out);
   tool_record record;
   tool.run(yyjson_doc_get_root(args.get()), &record);
-  answer.envelope.reset(tool_api_result(&record));
-  return answer;
+  const heap_text envelope(tool_api_result(&record));
+  cgi_reply_json(out, envelope.get());
 }

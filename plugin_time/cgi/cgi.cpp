@@ -1,0 +1,167 @@
+// The CGI face: one request per process. The node password is checked
+// before anything else (the page is guarded too); then the request goes to
+// the MCP endpoint when its path is /mcp, else the body is read into static
+// storage, the action is found (query, body, format=json) and exactly one
+// reply is written: the page, a fixed JSON reply, a tool answer or an error
+// with its status line. Nothing on this path throws.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "replies.h"
+#include "request.h"
+#include "request_buffer.h"
+
+namespace {
+
+constexpr size_t kBodyMax = REQUEST_BUFFER_SIZE - 1;  // the body buffer keeps one more byte for the NUL
+char g_body[REQUEST_BUFFER_SIZE];
+char g_scratch[REQUEST_BUFFER_SIZE];  // one decoded query value at a time
+
+// Whole bytes, lengths included (a NUL ends neither), in time that depends
+// only on the lengths, so a password cannot be guessed byte by byte from
+// response times.
+bool same_secret(std::string_view given, std::string_view secret) {
+  const size_t n = given.size(), m = secret.size();
+  unsigned char diff = n == m ? 0 : 1;
+  for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i % (m ? m : 1)]);
+  return diff == 0 && n == m;
+}
+
+// CONTENT_LENGTH as strtol reads it, clamped to the 32-bit range.
+long content_length(const char *text) {
+  long v = std::strtol(text, nullptr, 10);
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  return v;
+}
+
+// Every action of the JSON API: a tool's, or a fixed reply's.
+struct cgi_action {
+  std::string_view name;
+  const char *tool;              // the tool it runs, or null
+  void (*fixed)(buf_t *b);       // the fixed reply it writes, or null
+};
+constexpr cgi_action kActions[] = {
+    {"current", "get_current_time", nullptr},
+    {"now", "get_current_time", nullptr},
+    {"convert", "convert_time", nullptr},
+    {"ago", "get_time_ago", nullptr},
+    {"zones", nullptr, cgi_zones_json},
+    {"tools", nullptr, cgi_tools_json},
+    {"info", nullptr, cgi_info_json},
+};
+
+// Copies text into action (64 bytes), cut to 63 between characters; returns
+// the length, which may count an escaped NUL.
+size_t set_action(char action[64], std::string_view text) {
+  const size_t n = utf8_cut(text.data(), text.size(), 63);
+  std::memcpy(action, text.data(), n);
+  action[n] = '\0';
+  return n;
+}
+
+// The requested action: query, else the body's first "action" member when
+// it is a string, else "current" when the query mentions format=json.
+size_t find_action(cgi_request &r, char action[64]) {
+  const query_found q = query_value(r.query, "action", r.scratch, r.scratch_size);
+  if (q.len > 0) return set_action(action, {r.scratch, q.len});
+  yyjson_val *from_body = json_member(cgi_body_root(r), "action");
+  if (yyjson_is_str(from_body) && yyjson_get_len(from_body) > 0)
+    return set_action(action, {yyjson_get_str(from_body), yyjson_get_len(from_body)});
+  if (std::strstr(r.query, "format=json")) return set_action(action, "current");
+  return set_action(action, "");
+}
+
+void route(cgi_request &r, std::string_view action, FILE *out) {
+  for (const cgi_action &a : kActions) {
+    if (a.name != action) continue;
+    if (a.tool) return cgi_tool_action(r, *tool_find(a.tool), out);
+    buf_owner b;
+    a.fixed(&b);
+    return cgi_reply_json(out, buf_ok(&b) ? b.data : nullptr);
+  }
+  cgi_reply_error(out, 400, "unknown action");
+}
+
+bool is_mcp_path(const char *path_info) { return path_info && std::strcmp(path_info, "/mcp") == 0; }
+
+}  // namespace
+
+cgi_env cgi_env_from_environment() {
+  cgi_env env{};
+  env.query_string = std::getenv("QUERY_STRING");
+  env.request_method = std::getenv("REQUEST_METHOD");
+  env.content_length = std::getenv("CONTENT_LENGTH");
+  env.password = std::getenv("VANTO_PASSWORD");
+  env.x_password = std::getenv("HTTP_X_VANTO_PASSWORD");
+  env.authorization = std::getenv("HTTP_AUTHORIZATION");
+  env.path_info = std::getenv("PATH_INFO");
+  env.content_type = std::getenv("CONTENT_TYPE");
+  env.host = std::getenv("HTTP_HOST");
+  env.origin = std::getenv("HTTP_ORIGIN");
+  env.mcp_hosts = std::getenv("PLUGIN_TIME_MCP_HOSTS");
+  env.mcp_protocol_version = std::getenv("HTTP_MCP_PROTOCOL_VERSION");
+  env.mcp_method = std::getenv("HTTP_MCP_METHOD");
+  env.mcp_name = std::getenv("HTTP_MCP_NAME");
+  return env;
+}
+
+bool require_node_auth(const cgi_env &env) {
+  const char *secret = env.password;
+  if (!secret || !*secret) return true;
+  if (env.x_password && same_secret(env.x_password, secret)) return true;
+  if (const char *auth = env.authorization) {
+    while (*auth == ' ') ++auth;
+    if (!std::strncmp(auth, "Bearer ", 7)) {
+      auth += 7;
+      while (*auth == ' ') ++auth;
+    }
+    if (same_secret(auth, secret)) return true;
+  }
+  // Whole: a value passes only when it is the password in full.
+  const query_found pwd = query_value(env.query_string, "pwd", g_scratch, sizeof g_scratch);
+  return pwd.found && pwd.whole && same_secret({g_scratch, pwd.len}, secret);
+}
+
+yyjson_val *cgi_body_root(cgi_request &r) {
+  if (!r.body_read_as_json && r.body[0]) r.body_doc.reset(yyjson_read(r.body, std::strlen(r.body), 0));
+  r.body_read_as_json = true;
+  return r.body_doc ? yyjson_doc_get_root(r.body_doc.get()) : nullptr;
+}
+
+bool cgi_read_body(cgi_request &r, FILE *in) {
+  const cgi_env &env = r.env;
+  if (!env.request_method || std::strcmp(env.request_method, "GET") == 0 || !env.content_length ||
+      !*env.content_length)
+    return true;
+  const long n = content_length(env.content_length);
+  if (n > static_cast<long>(kBodyMax)) return false;
+  if (n > 0) {
+    r.body_len = std::fread(g_body, 1, static_cast<size_t>(n), in);
+    g_body[r.body_len] = '\0';
+    r.body = g_body;
+  }
+  return true;
+}
+
+int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
+  cgi_request r{env, env.query_string ? env.query_string : "", "", 0, g_scratch, sizeof g_scratch, nullptr, false};
+  const bool mcp = is_mcp_path(env.path_info);
+  if (!require_node_auth(env)) {
+    cgi_reply_unauthorized(out, mcp);
+  } else if (mcp) {
+    cgi_mcp_endpoint(r, in, out);
+  } else if (!cgi_read_body(r, in)) {
+    cgi_reply_error(out, 413, "request body too large");
+  } else {
+    char action[64];
+    const size_t action_len = find_action(r, action);
+    if (action_len == 0)
+      cgi_reply_page(out);
+    else
+      route(r, {action, action_len}, out);
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// One CGI request as it travels through the face: the web server's
+// variables, the query, the body read into static storage, and scratch room
+// for one decoded query value at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "cgi.h"
+#include "json_doc.h"
+#include "timeutil.h"
+
+struct cgi_request {
+  const cgi_env &env;
+  const char *query = "";  // never null
+  const char *body = "";   // NUL-terminated; empty when there is none
+  size_t body_len = 0;
+  char *scratch = nullptr;  // REQUEST_BUFFER_SIZE bytes
+  size_t scratch_size = 0;
+  json_doc_ptr body_doc;  // the body as JSON, read on first use
+  bool body_read_as_json = false;
+};
+
+// The body's JSON root (up to a NUL in it); null when there is no body or it
+// is not JSON.
+yyjson_val *cgi_body_root(cgi_request &r);
+
+// Reads the body into the request when the method may carry one: false when
+// CONTENT_LENGTH exceeds REQUEST_BUFFER_SIZE - 1 (nothing is read).
+bool cgi_read_body(cgi_request &r, FILE *in);
+
+// The tool actions (api.cpp): runs tool with the request's arguments and
+// writes its reply.
+struct tool_def;
+void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out);
+
+// The MCP endpoint (mcp_endpoint.cpp): everything after the password check.
+void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out);
