@@ -129,7 +129,8 @@ TEST(Mcp, ModernRevision) {
     std::string in, out;
   } cases[] = {
       {"discover", modern("1", "server/discover"),
-       modern_ok("1", "\"supportedVersions\":[\"2026-07-28\",\"2025-06-18\"],\"capabilities\":{\"tools\":{}},"
+       modern_ok("1", "\"supportedVersions\":[\"2026-07-28\",\"2025-06-18\"],"
+                      "\"capabilities\":{\"tools\":{},\"resources\":{},\"prompts\":{}},"
                       "\"instructions\":" + kInstructions, true)},
       {"discover without _meta", legacy("1", "server/discover"),
        err("1", -32602, "Invalid params: _meta io.modelcontextprotocol/protocolVersion is required")},
@@ -170,9 +171,8 @@ TEST(Mcp, ModernRevision) {
       {"notifications get no reply",
        "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/cancelled\",\"params\":{\"requestId\":1," + kModernMeta + "}}\n",
        ""},
-      {"initialize is legacy whatever _meta says", modern("12", "initialize"),
-       ok("12", "{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":{\"listChanged\":false}},"
-                "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":" + kInstructions + "}")},
+      {"initialize is a method the modern revision removed", modern("12", "initialize"),
+       err("12", -32601, "Method not found")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);

@@ -82,9 +82,10 @@ void check_modern_headers(const jsonrpc_message &m, const mcp_http_headers &h, m
 }
 
 // A legacy request over HTTP: the version header, when sent, must be one the
-// server speaks, and a modern one would need the body to say so too.
-void check_legacy_headers(const mcp_http_headers &h, mcp_era_verdict *v) {
-  if (!h.protocol_version || MCP_VERSION_LEGACY == h.protocol_version) return;
+// server speaks, and a modern one would need the body to say so too. Not on
+// initialize, whose body negotiates the version the later headers name.
+void check_legacy_headers(const jsonrpc_message &m, const mcp_http_headers &h, mcp_era_verdict *v) {
+  if (m.method == "initialize" || !h.protocol_version || MCP_VERSION_LEGACY == h.protocol_version) return;
   if (MCP_VERSION_MODERN == h.protocol_version)
     return mismatch(v, "MCP-Protocol-Version", h.protocol_version, "");
   refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
@@ -97,20 +98,20 @@ void mcp_era_of(const jsonrpc_message &m, const mcp_http_headers *http, mcp_era_
   v->era = mcp_era::legacy;
   yyjson_val *meta = yyjson_is_obj(m.params) ? json_member(m.params, "_meta") : nullptr;
   yyjson_val *version = yyjson_is_obj(meta) ? member(meta, MCP_META_PROTOCOL_VERSION) : nullptr;
-  if (m.method == "initialize" || !version) {
+  if (!version) {
     // Discovery exists only in the modern revision, which requires the field.
     if (m.method == "server/discover")
       return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/protocolVersion is required");
-    if (http) check_legacy_headers(*http, v);
+    if (http) check_legacy_headers(m, *http, v);
     return;
   }
   if (!yyjson_is_str(version))
     return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/protocolVersion must be a string");
   const std::string_view named = json_str_view(version);
-  if (named == MCP_VERSION_LEGACY) {
-    if (http) check_legacy_headers(*http, v);
-    return;
-  }
+  // Over HTTP the header mirrors the body's version, whatever it names.
+  if (http && http->protocol_version && named != http->protocol_version)
+    return mismatch(v, "MCP-Protocol-Version", http->protocol_version, named);
+  if (named == MCP_VERSION_LEGACY) return;
   if (named != MCP_VERSION_MODERN) {
     refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
     v->requested = named;

@@ -35,10 +35,12 @@ struct mcp_era_verdict {
   std::string_view requested;
 };
 
-// initialize is always legacy. Otherwise a request without a protocol
-// version in params._meta is legacy, and one that names a version is served
+// A request without a protocol version in params._meta is legacy (so is
+// every legacy client's initialize), and one that names a version is served
 // under it when the server speaks it (a modern one must also carry the
-// client's capabilities). Over HTTP (http not null) a modern request's
-// version, method and tool name must also stand in its headers, and a legacy
-// request's version header, when sent, must name a version the server speaks.
+// client's capabilities; a modern initialize is a method that revision
+// removed). Over HTTP (http not null) the version header, when sent, must be
+// the body's; a modern request's version, method and tool name must stand in
+// its headers, and a legacy request's version header must name a version the
+// server speaks.
 void mcp_era_of(const jsonrpc_message &m, const mcp_http_headers *http, mcp_era_verdict *verdict);

@@ -4,7 +4,7 @@
 void mcp_server_info(buf_t *b) { buf_add(b, MCP_SERVER_INFO_JSON, sizeof MCP_SERVER_INFO_JSON - 1); }
 
 void mcp_capabilities(buf_t *b, mcp_era era) {
-  buf_puts(b, era == mcp_era::legacy ? "{\"tools\":{\"listChanged\":false}}" : "{\"tools\":{}}");
+  buf_puts(b, era == mcp_era::legacy ? "{\"tools\":{\"listChanged\":false}}" : "{\"tools\":{},\"resources\":{},\"prompts\":{}}");
 }
 
 void mcp_instructions(buf_t *b) {

@@ -11,8 +11,9 @@
 
 // {"name":"time-server","version":"..."}
 void mcp_server_info(buf_t *b);
-// Legacy: {"tools":{"listChanged":false}}; modern: {"tools":{}} (a stateless
-// server has no stream to announce a change on).
+// Legacy: {"tools":{"listChanged":false}}; modern: the tools, and the
+// resources and prompts whose (empty) lists it serves, without listChanged
+// (a stateless server has no stream to announce a change on).
 void mcp_capabilities(buf_t *b, mcp_era era);
 // The instructions as a JSON string; they name the host's local zone.
 void mcp_instructions(buf_t *b);

@@ -56,7 +56,7 @@ for (const [label, mode, version] of [
       if (version === "2026-07-28") {
         const discover = client.getDiscoverResult();
         assert.deepEqual(discover.supportedVersions, ["2026-07-28", "2025-06-18"]);
-        assert.deepEqual(discover.capabilities, { tools: {} });
+        assert.deepEqual(discover.capabilities, { tools: {}, resources: {}, prompts: {} });
       }
       const { tools } = await client.listTools();
       assert.deepEqual(tools.map((t) => t.name), calls.map((c) => c.name));
