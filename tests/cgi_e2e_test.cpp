@@ -213,3 +213,122 @@ TEST(Cgi, WebServerThatWentAwayEndsNothing) {
     EXPECT_EQ(run_with_closed_stdout(plugin_time_exe(), {}, {{"TZ", "UTC"}, {"QUERY_STRING", query}}, ""), 0);
   }
 }
+
+// The MCP endpoint (PATH_INFO /mcp): each check in its order, both protocol
+// eras, exact status lines, headers and bodies.
+TEST(Cgi, McpEndpoint) {
+  const std::string meta =
+      "\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
+      "\"io.modelcontextprotocol/clientCapabilities\":{}}";
+  const std::string list = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"prompts/list\",\"params\":{" + meta + "}}";
+  const std::string call = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\","
+                           "\"arguments\":{\"days_ago\":-1}," + meta + "}}";
+  const auto reply = [&](const std::string &status, const std::string &body) {
+    return (status.empty() ? "" : "Status: " + status + "\r\n") + kJsonHeaders + body + "\n";
+  };
+  const auto refusal = [&](const std::string &status, const std::string &extra, const std::string &message) {
+    return "Status: " + status + "\r\n" + extra + kJsonHeaders +
+           "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"" + message + "\"}}\n";
+  };
+  const auto error = [&](const std::string &status, const std::string &id, int code, const std::string &message) {
+    return reply(status, "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":{\"code\":" + std::to_string(code) +
+                             ",\"message\":\"" + message + "\"}}");
+  };
+  const std::string prompts =
+      "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{\"resultType\":\"complete\",\"prompts\":[],\"ttlMs\":300000,"
+      "\"cacheScope\":\"private\",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\","
+      "\"version\":\"1.0.2\"}}}}";
+  const std::string forbidden = refusal("403 Forbidden", "", "Forbidden: the Host or Origin header names a host this node does not serve");
+  const std::string mismatch = "Header mismatch: ";
+  struct Case {
+    const char *label;
+    std::string method, body;
+    Env extra;
+    std::string out;
+  } cases[] = {
+      {"modern list", "POST", list, {}, reply("", prompts)},
+      {"content type with parameters", "POST", list, {{"CONTENT_TYPE", "application/JSON; charset=utf-8"}}, reply("", prompts)},
+      {"the node's own name, with a port", "POST", list,
+       {{"HTTP_HOST", "node.example:8443"}, {"HTTP_ORIGIN", "https://Node.Example:8443"}}, reply("", prompts)},
+      {"IPv6 loopback", "POST", list, {{"HTTP_HOST", "[::1]:80"}, {"HTTP_ORIGIN", "http://[::1]"}}, reply("", prompts)},
+      {"a session id is ignored", "POST", list, {{"HTTP_MCP_SESSION_ID", "abc"}}, reply("", prompts)},
+      {"wrong password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_AUTHORIZATION", "Bearer nope"}},
+       "Status: 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"plugin_time\"\r\n" + kJsonHeaders +
+           "{\"ok\":false,\"error\":\"invalid node password\"}\n"},
+      {"bearer password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_AUTHORIZATION", "Bearer s3cret"}}, reply("", prompts)},
+      {"rebinding: both name the attacker", "POST", list, {{"HTTP_HOST", "evil.example"}, {"HTTP_ORIGIN", "http://evil.example"}}, forbidden},
+      {"foreign origin", "POST", list, {{"HTTP_ORIGIN", "http://evil.example"}}, forbidden},
+      {"origin of another scheme", "POST", list, {{"HTTP_ORIGIN", "null"}}, forbidden},
+      {"no Host", "POST", list, {{"HTTP_HOST", ""}}, forbidden},
+      {"a listed name's prefix", "POST", list, {{"HTTP_HOST", "node.exam"}}, forbidden},
+      {"GET", "GET", "", {}, refusal("405 Method Not Allowed", "Allow: POST\r\n", "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST")},
+      {"DELETE", "DELETE", "", {}, refusal("405 Method Not Allowed", "Allow: POST\r\n", "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST")},
+      {"text body", "POST", list, {{"CONTENT_TYPE", "text/plain"}},
+       refusal("415 Unsupported Media Type", "", "Unsupported media type: the body must be application/json")},
+      {"too large", "POST", list, {{"CONTENT_LENGTH", "1048576"}},
+       refusal("413 Payload Too Large", "", "Payload too large: the body may have at most 1048575 bytes")},
+      {"batch", "POST", "[" + list + "]", {}, error("400 Bad Request", "null", -32600, "Invalid request: expected an object")},
+      {"not JSON", "POST", "{", {}, error("400 Bad Request", "null", -32700, "Parse error: not valid JSON")},
+      {"notification", "POST", "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}", {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
+       "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n"},
+      {"client response", "POST", "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}", {}, "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n"},
+      {"modern, no version header", "POST", list, {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
+       error("400 Bad Request", "1", -32020, mismatch + "MCP-Protocol-Version header is missing")},
+      {"modern, other method header", "POST", list, {{"HTTP_MCP_METHOD", "tools/list"}},
+       error("400 Bad Request", "1", -32020, mismatch + "Mcp-Method header value 'tools/list' does not match body value 'prompts/list'")},
+      {"version header against the body", "POST", list, {{"HTTP_MCP_PROTOCOL_VERSION", "2025-06-18"}},
+       error("400 Bad Request", "1", -32020,
+             mismatch + "MCP-Protocol-Version header value '2025-06-18' does not match body value '2026-07-28'")},
+      {"tool name in Base64", "POST", call,
+       {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "=?base64?Z2V0X3RpbWVfYWdv?="}},
+       reply("", "{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"resultType\":\"complete\",\"content\":[{\"type\":\"text\",\"text\":"
+                 "\"days_ago must be between 0 and 365000\"}],\"isError\":true,\"_meta\":{\"io.modelcontextprotocol/serverInfo\":"
+                 "{\"name\":\"time-server\",\"version\":\"1.0.2\"}}}}")},
+      {"tool name header differs", "POST", call,
+       {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "get_current_time"}},
+       error("400 Bad Request", "2", -32020, mismatch + "Mcp-Name header value 'get_current_time' does not match body value 'get_time_ago'")},
+      {"modern, method not found", "POST", "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"ping\",\"params\":{" + meta + "}}",
+       {{"HTTP_MCP_METHOD", "ping"}}, error("404 Not Found", "3", -32601, "Method not found")},
+      {"unsupported version", "POST",
+       "{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"tools/list\",\"params\":{\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2099-01-01\"}}}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", "2099-01-01"}, {"HTTP_MCP_METHOD", "tools/list"}},
+       reply("400 Bad Request", "{\"jsonrpc\":\"2.0\",\"id\":4,\"error\":{\"code\":-32022,\"message\":\"Unsupported protocol version\","
+                                "\"data\":{\"supported\":[\"2026-07-28\",\"2025-06-18\"],\"requested\":\"2099-01-01\"}}}")},
+      {"capabilities missing", "POST",
+       "{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"tools/list\",\"params\":{\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\"}}}",
+       {{"HTTP_MCP_METHOD", "tools/list"}}, error("400 Bad Request", "5", -32602, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities is required")},
+      {"legacy request with its version header", "POST", "{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":\"ping\"}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", "2025-06-18"}}, reply("", "{\"jsonrpc\":\"2.0\",\"id\":6,\"result\":{}}")},
+      {"legacy initialize negotiates whatever its header says", "POST",
+       "{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2025-11-25\"}}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", "2025-11-25"}, {"TZ", "UTC"}},
+       reply("", "{\"jsonrpc\":\"2.0\",\"id\":9,\"result\":{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":"
+                 "{\"listChanged\":false}},\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":"
+                 "\"IANA timezone queries and wall-clock conversion for three tools: get_current_time, convert_time and "
+                 "get_time_ago. Times are resolved from an embedded tz database, so every platform answers identically. "
+                 "The server's local timezone is UTC.\"}}")},
+      {"legacy, unsupported version header", "POST", "{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"ping\"}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", "2024-11-05"}},
+       reply("400 Bad Request", "{\"jsonrpc\":\"2.0\",\"id\":7,\"error\":{\"code\":-32022,\"message\":\"Unsupported protocol version\","
+                                "\"data\":{\"supported\":[\"2026-07-28\",\"2025-06-18\"],\"requested\":\"2024-11-05\"}}}")},
+      {"legacy, method not found stays 200", "POST", "{\"jsonrpc\":\"2.0\",\"id\":8,\"method\":\"nope\"}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
+       error("", "8", -32601, "Method not found")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    // A modern prompts/list from a loopback host unless the case says otherwise;
+    // an empty value leaves the variable unset.
+    Env extra = {{"PATH_INFO", "/mcp"}, {"CONTENT_TYPE", "application/json"}, {"HTTP_HOST", "127.0.0.1:8080"},
+                 {"PLUGIN_TIME_MCP_HOSTS", " other.example, node.example:443"},
+                 {"HTTP_MCP_PROTOCOL_VERSION", "2026-07-28"}, {"HTTP_MCP_METHOD", "prompts/list"}};
+    for (const auto &[k, v] : c.extra) extra[k] = v;
+    for (auto it = extra.begin(); it != extra.end();) it = it->second.empty() ? extra.erase(it) : std::next(it);
+    const ProcessResult r = cgi({"", c.method, c.body, extra});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+  }
+  // Any other path is the CGI face as ever.
+  EXPECT_TRUE(is_page(cgi({"", "GET", "", {{"PATH_INFO", "/other"}}}).out));
+  EXPECT_EQ(cgi({"action=info", "GET", "", {{"PATH_INFO", "/mcp/"}}}).out, kInfo);
+}
