@@ -10,6 +10,7 @@
 // --eras: the same program given the same calls as legacy requests and as
 // requests of the stateless revision (protocol version and capabilities in
 // params._meta), alternating; the ratio is the modern call's cost.
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -79,6 +80,12 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: mcp_compare OURS BASELINE FLOOR WORKDIR | mcp_compare --eras OURS WORKDIR\n");
     return 2;
   }
+  // Every run on the same core (children inherit it): no migrations between
+  // the runs that are compared.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sysconf(_SC_NPROCESSORS_ONLN) > 1 ? 1 : 0, &one);
+  sched_setaffinity(0, sizeof one, &one);
   const Kind kinds[] = {
       {"get_current_time", "\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"Europe/Berlin\"}"},
       {"convert_time",
@@ -99,7 +106,8 @@ int main(int argc, char **argv) {
       write_calls(legacy_in, k, "");
       write_calls(modern_in, k, meta);
       std::vector<double> a, b;
-      for (int r = 0; r < kRuns; ++r) {
+      // Twice the runs: the two inputs differ by little, so noise matters more.
+      for (int r = 0; r < 2 * kRuns + 1; ++r) {
         a.push_back(run_ms({ours, "--mcp"}, legacy_in, "/dev/null"));
         b.push_back(run_ms({ours, "--mcp"}, modern_in, "/dev/null"));
       }
