@@ -87,7 +87,7 @@ void BM_Offset_NewYork_Absl(benchmark::State &state) {
   if (!absl::LoadTimeZone(kZone, &zone)) return state.SkipWithError("no zone");
   size_t i = 0;
   for (auto _ : state) {
-    const auto info = zone.At(absl::FromUnixSeconds(kInstants[i++ & 4095]));
+    auto info = zone.At(absl::FromUnixSeconds(kInstants[i++ & 4095]));
     benchmark::DoNotOptimize(info.offset);
     benchmark::DoNotOptimize(info.zone_abbr);
   }
@@ -140,7 +140,7 @@ void BM_Offset_AllZones_Absl(benchmark::State &state) {
   size_t i = 0;
   for (auto _ : state) {
     const auto &[z, t] = kZoneMix[i++ & 4095];
-    const auto info = zones[static_cast<size_t>(z)].At(absl::FromUnixSeconds(t));
+    auto info = zones[static_cast<size_t>(z)].At(absl::FromUnixSeconds(t));
     benchmark::DoNotOptimize(info.offset);
   }
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 wine=/usr/lib/wine/wine64
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
+. "$root/tests/wine/env.sh"
 x86_64-w64-mingw32-gcc-posix -O2 -static -o "$build/windows/noop.exe" "$root/bench/noop.c"
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
 "$wine" "$build/windows/noop.exe" </dev/null >/dev/null 2>&1  # warm the prefix's services

@@ -10,7 +10,7 @@ source "$here/pins.sh"
 seconds=${1:-30}
 main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 out=${2:-$main/fuzz}
-cc=$(command -v clang-14 || command -v clang) cxx=$(command -v clang++-14 || command -v clang++)
+cc=$(command -v clang) cxx=$(command -v clang++)
 tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
 cmake -S "$root" -B "$out" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPLUGIN_TIME_FUZZ=ON -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF \

@@ -69,8 +69,11 @@ licenses=$work/licenses
 mkdir -p "$licenses"
 cp "$build"/_deps/yyjson/*/LICENSE "$licenses/yyjson-LICENSE"
 gcc_exception() { awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ {on=1} on {print} on && /requirements of the license of GCC\.$/ {exit}' "$1"; }
-gcc_exception /usr/share/doc/gcc-12-base/copyright > "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
-[ -s "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION" ] || { echo "package: no GCC runtime exception in gcc-12-base's copyright" >&2; exit 1; }
+# The runtime of the compiler in use: gcc-12-base on Debian 12, gcc-14-base on 13.
+gcc_base=/usr/share/doc/gcc-$(gcc -dumpversion | cut -d. -f1)-base/copyright
+[ -r "$gcc_base" ] || { echo "package: $gcc_base is missing (the GCC runtime's license)" >&2; exit 1; }
+gcc_exception "$gcc_base" > "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
+[ -s "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION" ] || { echo "package: no GCC runtime exception in $gcc_base" >&2; exit 1; }
 cp /usr/share/common-licenses/GPL-3 "$licenses/GPL-3"
 cp /usr/share/common-licenses/LGPL-2.1 "$licenses/LGPL-2.1"
 cp /usr/share/doc/libc6/copyright "$licenses/glibc-copyright"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for plugin_time and builds it.
+# Sets up a Debian 12 or 13 machine for plugin_time and builds it.
 #
 #   scripts/setup.sh [run|test]
 #
@@ -19,7 +19,7 @@ build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
 if [ "$profile" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev libcctz-dev wrk valgrind nodejs npm
-            g++-mingw-w64-x86-64-posix wine64 clang-14 libclang-rt-14-dev gnuplot-nox)
+            g++-mingw-w64-x86-64-posix wine64 clang libclang-rt-dev gnuplot-nox)
 fi
 
 # Node.js may come from another source than Debian; any node >= 18 with npm will do.

@@ -83,9 +83,9 @@ TEST_F(TzgenFixture, RowsRunsPoolsAndBaseValues) {
   const auto &quoted = row(t, "Test/Quoted");
   EXPECT_STREQ(t.rule_pool.c_str() + quoted.rule_pos, "<+04>-4");
   EXPECT_STREQ(t.abbr_pool.c_str() + quoted.base_abbr, "+03");
-  ASSERT_EQ(quoted.tr_count, 2);  // 2016 and the no-op at 2038-01-19T03:14:07Z
-  EXPECT_EQ(t.tr_t[quoted.tr_first + 1] + TZ_EPOCH, 2147483647);
-  EXPECT_EQ(t.tr_off[quoted.tr_first + 1], 14400);
+  // 2016 only: a zic that writes a no-op at 2038-01-19T03:14:07Z gives the same.
+  ASSERT_EQ(quoted.tr_count, 1);
+  EXPECT_EQ(t.tr_off[quoted.tr_first], 14400);
 
   // Each abbreviation once in its pool.
   EXPECT_EQ(t.abbr_pool, std::string("EDT\0EST\0IST\0+04\0+03\0", 20));
@@ -188,6 +188,25 @@ TEST_F(TzgenFixture, TzifReaderRefusesCraftedAndTruncatedFiles) {
   std::string error;
   EXPECT_TRUE(tzgen::parse_tzif(real, z, error)) << error;
   EXPECT_EQ(z.rule, "EST5EDT,M3.2.0,M11.1.0");
+}
+
+TEST(TzifReader, DropsTransitionsThatChangeNothing) {
+  // Types: 0 = +01:00 "AAA", 1 = +01:00 DST "BBB". Transitions at 50 (to the
+  // initial type 0), 100 (to 1), 200 (to 1 again), 300 (to 0), 400 (to 0 again).
+  std::string times;
+  for (const uint64_t t : {50u, 100u, 200u, 300u, 400u})
+    for (int shift = 56; shift >= 0; shift -= 8) times += static_cast<char>((t >> shift) & 0xff);
+  const std::string bytes = tzif_header({0, 0, 0, 0, 0, 0}) + tzif_header({0, 0, 0, 5, 2, 8}) + times +
+                            std::string("\0\1\1\0\0", 5) + tzif_type(0, 0) + tzif_type(1, 4) +
+                            std::string("AAA\0BBB\0", 8);
+  tzgen::ZoneFile z;
+  std::string error;
+  ASSERT_TRUE(tzgen::parse_tzif(bytes, z, error)) << error;
+  ASSERT_EQ(z.transitions.size(), 2u);
+  EXPECT_EQ(z.transitions[0].t, 100);
+  EXPECT_EQ(z.transitions[0].type.abbr, "BBB");
+  EXPECT_EQ(z.transitions[1].t, 300);
+  EXPECT_EQ(z.transitions[1].type.abbr, "AAA");
 }
 
 TEST_F(TzgenFixture, AnEntryThatCannotBeReadStopsTheGenerator) {

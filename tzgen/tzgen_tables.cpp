@@ -104,6 +104,11 @@ bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
   zone.transitions.reserve(c.time);
   for (uint32_t i = 0; i < c.time; ++i) {
     if (idx[i] >= c.type) return error = "type index out of range", false;
+    // A transition to the state already in force carries no fact. Some zic
+    // releases write one at 2038-01-19T03:14:07Z in -b fat files and others
+    // do not, so keeping it would tie the tables to the build machine's zic.
+    const LocalType &before = zone.transitions.empty() ? zone.initial : zone.transitions.back().type;
+    if (lt[idx[i]] == before) continue;
     zone.transitions.push_back({be64(times + 8 * i), lt[idx[i]]});
   }
   // Footer: "\n" POSIX-TZ "\n".

@@ -92,7 +92,7 @@ grep -q ' __stack_chk_fail$' <<<"$symbols" || { echo "FAIL: the .exe has no stac
 echo "ok archive .exe: ASLR, DEP, stack protector, no timestamp"
 if [ -z "$wine64" ]; then echo "no wine64: the Windows executables are not run"; exit 0; fi
 winexe=$tmp/win/plugin_time-${version}-win64/plugin_time.exe
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
+. "$root/tests/wine/env.sh"
 # Output to files: Wine's system processes keep a run's pipes open.
 wine_run() { "$wine64" "$winexe" "$@" > "$tmp/wine.out" 2>/dev/null; tr -d '\r' < "$tmp/wine.out"; }
 expect "archive .exe --version" "plugin_time $version" "$(wine_run --version < /dev/null)"

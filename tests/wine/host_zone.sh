@@ -3,7 +3,8 @@
 # target for the zone id that Wine reports.
 set -euo pipefail
 build=$1 wine64=$2
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tests/wine/env.sh"
 unset TZ
 # Wine's system processes, when a run starts them, keep that run's output
 # open for as long as they live: write to files, never to this script's pipes.

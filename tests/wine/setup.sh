@@ -7,7 +7,7 @@ build=$1 wine64=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=$build/windows "$root/scripts/build-windows.sh" >/dev/null
 x86_64-w64-mingw32-gcc-posix -O2 -o "$build/windows/host_zone_probe.exe" "$root/tests/wine/host_zone_probe.c"
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all HOME=$build/wine-home USER=plugin_time
+. "$root/tests/wine/env.sh"
 mkdir -p "$HOME"
 wineserver=$(dirname "$wine64")/wineserver
 # A server left by an earlier run that was cut short (a persistent one would

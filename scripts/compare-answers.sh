@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Compares what this tree's zone tables answer with what REV's answer, over
+# every zone: tz_offset and tz_resolve_wall around every change either table
+# set stores and every hour around 2038-01-19 (tests/tools/table_answers.cpp).
+# Run it after regenerating the tables to show which answers moved.
+#
+#   scripts/compare-answers.sh REV
+#
+# Prints the number of instants compared and exits 0 when every answer is the
+# same, 1 (with the first differences) when any differs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+rev=$(git -C "$root" rev-parse --short "${1:?usage: scripts/compare-answers.sh REV}")
+work=$build/compare-answers
+rm -rf "$work"
+mkdir -p "$work/src"
+git -C "$root" archive "$rev" tz CMakeLists.txt | tar -x -C "$work/src"
+
+# The engine of each tree built alone, and the answers program linked to it.
+engine() {  # SOURCE OUT
+  local f
+  for f in "$1"/tz/*.cpp; do
+    case $f in *_win.cpp) ;; *) g++ -std=c++20 -O2 -I"$1/tz" -c "$f" ;; esac
+  done
+  g++ -std=c++20 -O2 -I"$1/tz" -o "$2" "$root/tests/tools/table_answers.cpp" *.o
+  rm -f ./*.o
+}
+(cd "$work" && engine "$work/src" "$work/answers-$rev" && engine "$root" "$work/answers-now")
+
+{ "$work/answers-$rev" --instants; "$work/answers-now" --instants; } | sort -u > "$work/instants"
+"$work/answers-$rev" < "$work/instants" > "$work/$rev.txt"
+"$work/answers-now" < "$work/instants" > "$work/now.txt"
+echo "compare-answers: $(wc -l < "$work/instants") zone instants, answers of $rev and of this tree"
+if cmp -s "$work/$rev.txt" "$work/now.txt"; then
+  echo "compare-answers: every answer is the same"
+else
+  echo "compare-answers: answers differ:" >&2
+  diff "$work/$rev.txt" "$work/now.txt" | head -20 >&2
+  exit 1
+fi
