@@ -7,7 +7,9 @@
 # The rule, in this order:
 #  1. The release's upstream tarball, when Debian's archive serves it: its
 #     rearguard form (make rearguard.zi), compiled with zic -b fat.
-#  2. Otherwise the release's binary package tzdata, compiled by Debian with
+#  2. Otherwise the release's binary package tzdata (with tzdata-legacy of the
+#     same version where Debian has split the older names off into it, as
+#     from Debian 13 on), compiled by Debian with
 #     zic -b fat in the tz project's main form, for every zone whose main and
 #     rearguard forms agree; for the zones where they differ, the rearguard
 #     files of the newest source tarball the archive serves (not newer than the
@@ -18,6 +20,10 @@
 # against its sha256. For a release not pinned there they are looked up in
 # the archive (apt verifies them against the signed index), and the folder
 # gets a list "files" of their names and sha256 for regen-tables.sh to pin.
+#
+# PLUGIN_TIME_DEBIAN_RELEASE (default: this machine's) names the Debian
+# release whose build of the package is preferred; PLUGIN_TIME_TZ_WORK (default
+# build/tzdata/RELEASE) the folder the tree is made in.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -26,7 +32,8 @@ source "$here/common.sh"
 source "$here/debian-archive.sh"
 release=${1:-$TZ_RELEASE}
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
-work=$build/tzdata/$release
+work=${PLUGIN_TIME_TZ_WORK:-$build/tzdata/$release}
+debian_release=${PLUGIN_TIME_DEBIAN_RELEASE:-$(cut -d. -f1 /etc/debian_version 2>/dev/null)}
 
 # A finished tree records the files it was built from; it is used again only
 # while they are still the ones pinned (a release not pinned yet has nothing
@@ -50,9 +57,14 @@ discover() {
   versions=$(apt-cache "${ARCHIVE_APT[@]}" madison tzdata | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' |
              grep "^$release-" | sort -u) || true
   [ -n "$versions" ] || { echo "tz-tree: Debian's archive has neither the source nor the binary package of $release" >&2; return 1; }
-  version=$(echo "$versions" | grep "+deb$(cut -d. -f1 /etc/debian_version 2>/dev/null)u" | awk "NR==1") || true
+  version=$(echo "$versions" | grep "+deb${debian_release}u" | awk "NR==1") || true
   [ -n "$version" ] || version=$(echo "$versions" | tail -n 1)
   echo "tzdata_${version}_all.deb"
+  # Where the older zone names moved to tzdata-legacy, its build of the same version.
+  if apt-cache "${ARCHIVE_APT[@]}" madison tzdata-legacy | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' |
+       grep -qx "$version"; then
+    echo "tzdata-legacy_${version}_all.deb"
+  fi
   local tarball
   for tarball in $(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru); do
     [[ "$(release_of "$tarball")" > "$release" ]] && continue
@@ -65,12 +77,12 @@ discover() {
 files=$(tz_pinned_files "$release")
 [ -n "$files" ] || files=$(discover)
 
-package="" tarball=""
+packages=() tarball=""
 : > "$work/files"
 for f in $files; do
   path=$(fetch "$f")
   echo "$f $(sha256sum "$path" | cut -d' ' -f1)" >> "$work/files"
-  case $f in *.deb) package=$path ;; *) tarball=$path ;; esac
+  case $f in *.deb) packages+=("$path") ;; *) tarball=$path ;; esac
 done
 [ -n "$tarball" ] || { echo "tz-tree: no tz source tarball among the files of $release" >&2; exit 1; }
 
@@ -87,13 +99,13 @@ compile() {
 }
 
 rm -rf "$work/src" "$work/tree"
-if [ -z "$package" ]; then
+if [ ${#packages[@]} -eq 0 ]; then
   compile rearguard "$work/tree"
 else
   [ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run >&2
   cmake --build "$build" --target tzmerge >&2
   rm -rf "$work/package"
-  dpkg-deb -x "$package" "$work/package"
+  for package in "${packages[@]}"; do dpkg-deb -x "$package" "$work/package"; done
   compile main "$work/main"
   compile rearguard "$work/rearguard"
   "$build/tzmerge" --package "$work/package/usr/share/zoneinfo" --main "$work/main" \
