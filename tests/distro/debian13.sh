@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The README's commands on Debian 13 (trixie), in the full check. A minimal
+# trixie root is made with debootstrap under build/distro/ (and reused by
+# later runs), the checkout's committed state is cloned into it, and there
+# the README's test command, scripts/package.sh and scripts/regen-tables.sh
+# --check of the pinned release run in turn, each reported with its time.
+# The host's apt proxy settings and CA certificates are carried in; the
+# pinned files already verified here are handed over as a cache (each is
+# verified again inside). Only proc, sys, dev, dev/pts and dev/shm are
+# mounted, and all of them are unmounted again, also on failure.
+#   tests/distro/debian13.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-${PLUGIN_TIME_BUILD_DIR:-$root/build}}
+source "$root/scripts/common.sh"
+source "$root/scripts/pins.sh"
+source "$root/scripts/debian-archive.sh"
+install_missing debootstrap git
+target=$build/distro/debian13
+
+if [ ! -f "$target/.complete" ]; then
+  read -r mirror _ <<<"$(archive_uris)"
+  rm -rf "$target"
+  mkdir -p "$(dirname "$target")"
+  started=$(date +%s)
+  debootstrap --variant=minbase --include=ca-certificates,git trixie "$target" "$mirror" > "$target.log" 2>&1 ||
+    { tail -20 "$target.log"; exit 1; }
+  echo "debian13: made a trixie root in $(( $(date +%s) - started )) s"
+  touch "$target/.complete"
+fi
+
+# What the host's apt and TLS need to reach the registries.
+for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
+  [ -f "$f" ] && grep -qi 'proxy' "$f" && cp "$f" "$target/etc/apt/apt.conf.d/$(basename "$f")"
+done
+if compgen -G "/usr/local/share/ca-certificates/*" >/dev/null; then
+  cp -r /usr/local/share/ca-certificates/. "$target/usr/local/share/ca-certificates/"
+  chroot "$target" update-ca-certificates >/dev/null
+fi
+cp /etc/resolv.conf "$target/etc/resolv.conf"
+
+mounted=()
+unmount_all() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" || umount -l "${mounted[i]}"; done
+}
+trap unmount_all EXIT
+mount_in() {  # WHERE MOUNT-ARGUMENTS...
+  local where=$target$1; shift
+  mkdir -p "$where"
+  mount "$@" "$where"
+  mounted+=("$where")
+}
+mount_in /proc -t proc proc
+mount_in /sys -t sysfs sysfs
+mount_in /dev --bind /dev
+mount_in /dev/pts -t devpts devpts -o newinstance,ptmxmode=0666
+mount_in /dev/shm -t tmpfs tmpfs -o mode=1777
+
+# The checkout as committed, and the pinned files as a cache.
+rm -rf "$target/work"
+mkdir -p "$target/work/deps"
+git clone -q "$root" "$target/work/plugin_time"
+for f in "$build"/deps/"$YYJSON_FILE" "$build"/tzdata/"$TZ_RELEASE"/fetched/*; do
+  [ -f "$f" ] && cp "$f" "$target/work/deps/"
+done
+
+status=0
+step() {  # LABEL COMMAND
+  local started=$(date +%s) code=0
+  chroot "$target" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI=true \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PLUGIN_TIME_DEPS_CACHE=/work/deps \
+    bash -c "cd /work/plugin_time && $2" > "$target/work/$1.log" 2>&1 || code=$?
+  local took=$(( $(date +%s) - started ))
+  if [ $code = 0 ]; then
+    echo "debian13: ok $1 in ${took} s"
+  else
+    echo "debian13: FAIL $1 (exit $code) in ${took} s; the end of its output:"
+    tail -40 "$target/work/$1.log"
+    status=1
+  fi
+}
+step test "scripts/test.sh"
+step package "scripts/package.sh"
+step regen-check "scripts/regen-tables.sh --check $TZ_RELEASE"
+exit $status
