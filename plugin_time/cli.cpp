@@ -17,7 +17,11 @@ int print_version() {
 
 int print_schema() {
   const heap_text catalogue(tools_list_json());
-  std::printf("%s\n", catalogue ? catalogue.get() : "[]");
+  if (!catalogue) {
+    std::fputs("plugin_time: out of memory: the tool catalogue could not be built\n", stderr);
+    return 1;
+  }
+  std::printf("%s\n", catalogue.get());
   return 0;
 }
 

@@ -91,8 +91,8 @@ TEST(TzTables, DecodedRows) {
   EXPECT_STREQ(TZ_RULE_POOL + row("America/Edmonton").rule_pos, "CST6");
   const tz_zone_rec &casa = row("Africa/Casablanca");
   EXPECT_STREQ(TZ_RULE_POOL + casa.rule_pos, "<+00>0");
-  ASSERT_GE(casa.tr_count, 2);
-  const uint32_t change = casa.tr_first + casa.tr_count - 2;  // the last is the 2038 no-op
+  ASSERT_GE(casa.tr_count, 1);
+  const uint32_t change = casa.tr_first + casa.tr_count - 1;
   EXPECT_EQ(TZ_TR_T[change] + TZ_EPOCH, tz_days_from_civil(2026, 9, 20) * 86400 + 3600);
   EXPECT_EQ(TZ_TR_OFF[change], 0);
   EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[change], "+00");
@@ -101,13 +101,13 @@ TEST(TzTables, DecodedRows) {
 
   EXPECT_STREQ(TZ_RULE_POOL + row("Europe/Chisinau").rule_pos, "EET-2EEST,M3.5.0/3,M10.5.0/4");
 
-  // The no-op entry at the largest signed 32-bit instant.
+  // No entry that changes nothing: zic's no-op at 2038-01-19T03:14:07Z is
+  // not kept, so a zone without changes since 2015 has none.
   const tz_zone_rec &dubai = row("Asia/Dubai");
-  ASSERT_EQ(dubai.tr_count, 1);
-  EXPECT_EQ(TZ_TR_T[dubai.tr_first] + TZ_EPOCH, 2147483647);
-  EXPECT_EQ(TZ_TR_OFF[dubai.tr_first], dubai.base_off);
-  EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[dubai.tr_first], "+04");
-  EXPECT_EQ(row("Australia/Lord_Howe").tr_count, 47);
+  EXPECT_EQ(dubai.tr_count, 0);
+  EXPECT_EQ(dubai.base_off, 14400);
+  EXPECT_STREQ(TZ_ABBR_POOL + dubai.base_abbr, "+04");
+  EXPECT_EQ(row("Australia/Lord_Howe").tr_count, 46);
 
   const tz_zone_rec &sydney = row("Australia/Sydney");
   EXPECT_EQ(sydney.base_off, 39600);

@@ -28,7 +28,9 @@ yyjson_mut_val *property(yyjson_mut_doc *doc, const tool_arg &a, const char *loc
 
 char *tools_list_json() {
   const char *local = tz_local_name();
-  json_mut_doc_ptr doc(yyjson_mut_doc_new(nullptr));
+  bool out_of_memory = false;
+  const yyjson_alc watched = json_watching_alc(&out_of_memory);
+  json_mut_doc_ptr doc(yyjson_mut_doc_new(&watched));
   if (!doc) return nullptr;
   yyjson_mut_doc *d = doc.get();
   yyjson_mut_val *array = yyjson_mut_arr(d);
@@ -55,5 +57,5 @@ char *tools_list_json() {
     yyjson_mut_obj_add_bool(d, annotations, "readOnlyHint", true);
     yyjson_mut_obj_add_bool(d, annotations, "openWorldHint", false);
   }
-  return yyjson_mut_write(d, 0, nullptr);
+  return out_of_memory ? nullptr : yyjson_mut_write(d, 0, nullptr);
 }

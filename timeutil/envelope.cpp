@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *message_of(const tool_out *o) { return o->err ? o->err : "error"; }
+const char *message_of(const tool_out *o) { return o->err ? o->err : "error"; }  // err is set unless out of memory
 
 heap_text result_text(const tool_out *o) {
   return heap_text(o->doc ? yyjson_mut_write(o->doc, 0, nullptr) : nullptr);
@@ -24,6 +24,7 @@ char *release(buf_t *b) {
 }  // namespace
 
 void tool_mcp_members(buf_t *b, const tool_out *o) {
+  if (o->out_of_memory) return buf_fail(b);
   buf_puts(b, "\"content\":[{\"type\":\"text\",\"text\":");
   if (o->failed) {
     json_str(b, message_of(o));
@@ -51,6 +52,7 @@ char *tool_mcp_result(const tool_out *o) {
 }
 
 char *tool_api_result(const tool_out *o) {
+  if (o->out_of_memory) return nullptr;
   buf_t b{};
   if (o->failed) {
     buf_puts(&b, "{\"ok\":false,\"error\":");

@@ -78,18 +78,21 @@ yyjson_mut_val *time_result_obj(yyjson_mut_doc *doc, const tz_zone *zone, int64_
 
 // --- Tool call frame ---------------------------------------------------------
 // One call's outcome: a result document, or the first error (failed is the
-// authority; err may be null under memory exhaustion, read as "error").
+// authority). out_of_memory: memory ran out during the call, so neither the
+// document nor the error can be trusted to be whole; the caller answers with
+// its own out-of-memory error instead.
 struct tool_out {
   yyjson_mut_doc *doc;
   yyjson_mut_val *root;
   char *err;
   int failed;
+  bool out_of_memory;
 };
 
 constexpr size_t TOOL_ZONE_KEY_SIZE = TZ_NAME_MAX + 1;  // the longest name tz_find looks up, and a NUL
 
 void tool_out_init(tool_out *o);
-void tool_start(tool_out *o);  // creates doc and an empty root object; "out of memory" on failure
+void tool_start(tool_out *o);  // creates doc (watched for refused memory) and an empty root object
 void tool_err(tool_out *o, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void tool_free(tool_out *o);   // null-safe; zeroes the record
 // A whole-number argument in 0..max; 0 when absent, null or in error.
@@ -147,13 +150,13 @@ const tool_def *tool_find(const char *name);
 int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 
 // --- Catalogue and envelopes -------------------------------------------------
-// The tools/list array as compact JSON text; null when it cannot be built.
+// The tools/list array as compact JSON text; null when it cannot be built whole.
 char *tools_list_json();
 // The MCP tool result's members ("content", "isError" and, on success,
-// "structuredContent"), appended to b; a result document that cannot be
-// written fails b.
+// "structuredContent"), appended to b; a record that ran out of memory, or a
+// result document that cannot be written, fails b.
 void tool_mcp_members(buf_t *b, const tool_out *o);
 // The MCP tool result / the CGI {"ok":...} answer of a finished record; null
-// when memory ran out before the whole text was written.
+// when memory ran out in the call or before the whole text was written.
 char *tool_mcp_result(const tool_out *o);
 char *tool_api_result(const tool_out *o);

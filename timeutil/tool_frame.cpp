@@ -15,14 +15,16 @@ namespace {
 constexpr size_t kMessageMax = 767;  // bytes of a formatted error message
 }  // namespace
 
-void tool_out_init(tool_out *o) { *o = tool_out{nullptr, nullptr, nullptr, 0}; }
+void tool_out_init(tool_out *o) { *o = tool_out{nullptr, nullptr, nullptr, 0, false}; }
 
 void tool_start(tool_out *o) {
   if (o->doc) return;
-  yyjson_mut_doc *doc = yyjson_mut_doc_new(nullptr);
+  const yyjson_alc watched = json_watching_alc(&o->out_of_memory);
+  yyjson_mut_doc *doc = yyjson_mut_doc_new(&watched);
   yyjson_mut_val *root = doc ? yyjson_mut_obj(doc) : nullptr;
   if (!root) {
     yyjson_mut_doc_free(doc);
+    o->out_of_memory = true;
     tool_err(o, "out of memory");
     return;
   }
@@ -44,7 +46,10 @@ void tool_err(tool_out *o, const char *fmt, ...) {
   if (full < 0) return;
   const size_t n = utf8_cut(text, std::min(static_cast<size_t>(full), kMessageMax + 1), kMessageMax);
   o->err = static_cast<char *>(std::malloc(n + 1));
-  if (!o->err) return;
+  if (!o->err) {
+    o->out_of_memory = true;  // the message is lost, and no other may stand in for it
+    return;
+  }
   std::memcpy(o->err, text, n);
   o->err[n] = '\0';
 }

@@ -42,7 +42,11 @@ constexpr int64_t TZ_INSTANT_MAX = int64_t{1} << 55;
 constexpr int64_t TZ_INSTANT_MIN = -TZ_INSTANT_MAX;
 
 // --- Zone directory --------------------------------------------------------
-// Number of zones; 0 only when the directory cannot be allocated.
+// The most zones the tables may hold: the directory is static storage of this
+// many entries, so looking a zone up never needs the heap (the generator
+// refuses tables with more).
+constexpr int TZ_ZONE_CAPACITY = 2048;
+// Number of zones.
 int tz_count();
 // Name of entry index, or null for an index out of range.
 const char *tz_name_at(int index);

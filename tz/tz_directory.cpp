@@ -1,5 +1,6 @@
-// The zone directory: one run-time entry per compiled row, built on first use
-// and kept for the life of the process, so that callers hold stable handles.
+// The zone directory: one run-time entry per compiled row, filled on first use
+// into static storage and kept for the life of the process, so that callers
+// hold stable handles and no lookup can fail for want of memory.
 // Lookups are exact (strcmp order, binary search) after a screening that
 // refuses path-like and control-laden names before any comparison.
 #include <cstdlib>
@@ -10,19 +11,17 @@
 
 namespace {
 
-tz_zone *g_zones = nullptr;
+tz_zone g_zones[TZ_ZONE_CAPACITY];
 int g_nzones = 0;
 
-// Allocates and fills the directory; on failure leaves it unbuilt so that the
-// next call tries again.
+// Fills the directory once; tables over the capacity (which the generator
+// refuses) leave it empty.
 bool zones_build() {
-  if (g_zones) return true;
-  auto *zones = static_cast<tz_zone *>(std::calloc(static_cast<size_t>(TZ_ZONE_COUNT), sizeof(tz_zone)));
-  if (!zones) return false;
-  g_zones = zones;
+  if (g_nzones) return true;
+  if (TZ_ZONE_COUNT > TZ_ZONE_CAPACITY) return false;
   for (int i = 0; i < TZ_ZONE_COUNT; ++i) {
-    zones[i].name = TZ_NAME_POOL + TZ_ZONES[i].name_pos;
-    zones[i].rec = &TZ_ZONES[i];
+    g_zones[i].name = TZ_NAME_POOL + TZ_ZONES[i].name_pos;
+    g_zones[i].rec = &TZ_ZONES[i];
   }
   g_nzones = TZ_ZONE_COUNT;
   return true;

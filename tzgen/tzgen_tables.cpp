@@ -172,6 +172,8 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
   out = Tables{};
   std::map<std::string, uint32_t> rules, abbrs, names;
   std::map<uint32_t, size_t> rule_index;  // rule_pos -> index in out.rules
+  if (zones.size() > static_cast<size_t>(TZ_ZONE_CAPACITY))
+    return error = "more than " + std::to_string(TZ_ZONE_CAPACITY) + " zones", false;
   for (size_t i = 0; i < zones.size(); ++i) {
     const ZoneFile &z = zones[i];
     if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), z.name.c_str()) >= 0)

@@ -75,7 +75,9 @@ yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const cha
 
 void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out) {
   const char *bad_arg = nullptr;
-  const json_doc_ptr args(api_collect_args({r.query, r.scratch, r.scratch_size}, cgi_body_root(r), &bad_arg));
+  yyjson_val *body = cgi_body_root(r);
+  if (r.out_of_memory) return cgi_reply_out_of_memory(out);  // its arguments would be missed
+  const json_doc_ptr args(api_collect_args({r.query, r.scratch, r.scratch_size}, body, &bad_arg));
   if (bad_arg) {
     char message[64];
     std::snprintf(message, sizeof message, "argument %s is not valid UTF-8", bad_arg);

@@ -126,7 +126,7 @@ bool require_node_auth(const cgi_env &env) {
 }
 
 yyjson_val *cgi_body_root(cgi_request &r) {
-  if (!r.body_read_as_json && r.body[0]) r.body_doc.reset(yyjson_read(r.body, std::strlen(r.body), 0));
+  if (!r.body_read_as_json && r.body[0]) r.body_doc.reset(json_read(r.body, std::strlen(r.body), &r.out_of_memory));
   r.body_read_as_json = true;
   return r.body_doc ? yyjson_doc_get_root(r.body_doc.get()) : nullptr;
 }
@@ -147,7 +147,7 @@ bool cgi_read_body(cgi_request &r, FILE *in) {
 }
 
 int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
-  cgi_request r{env, env.query_string ? env.query_string : "", "", 0, g_scratch, sizeof g_scratch, nullptr, false};
+  cgi_request r{env, env.query_string ? env.query_string : "", "", 0, g_scratch, sizeof g_scratch, nullptr, false, false};
   const bool mcp = is_mcp_path(env.path_info);
   if (!require_node_auth(env)) {
     cgi_reply_unauthorized(out, mcp);
@@ -158,7 +158,9 @@ int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
   } else {
     char action[64];
     const size_t action_len = find_action(r, action);
-    if (action_len == 0)
+    if (r.out_of_memory)  // a body that could not be read is not an absent one
+      cgi_reply_out_of_memory(out);
+    else if (action_len == 0)
       cgi_reply_page(out);
     else
       route(r, {action, action_len}, out);

@@ -19,10 +19,11 @@ struct cgi_request {
   size_t scratch_size = 0;
   json_doc_ptr body_doc;  // the body as JSON, read on first use
   bool body_read_as_json = false;
+  bool out_of_memory = false;  // the body could not be read as JSON for want of memory
 };
 
 // The body's JSON root (up to a NUL in it); null when there is no body or it
-// is not JSON.
+// is not JSON, or memory ran out (then r.out_of_memory is set).
 yyjson_val *cgi_body_root(cgi_request &r);
 
 // Reads the body into the request when the method may carry one: false when

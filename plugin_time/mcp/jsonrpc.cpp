@@ -50,8 +50,12 @@ void error_body(buf_t *b, int code, std::string_view message, std::string_view d
 
 jsonrpc_message jsonrpc_classify(const char *bytes, size_t len) {
   jsonrpc_message m;
-  m.doc.reset(yyjson_read(bytes, len, 0));
-  if (!m.doc) return m;
+  bool out_of_memory = false;
+  m.doc.reset(json_read(bytes, len, &out_of_memory));
+  if (!m.doc) {
+    if (out_of_memory) m.kind = jsonrpc_kind::out_of_memory;
+    return m;
+  }
   yyjson_val *root = yyjson_doc_get_root(m.doc.get());
   if (!yyjson_is_obj(root)) {
     m.kind = jsonrpc_kind::not_object;

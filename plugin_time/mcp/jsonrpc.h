@@ -20,6 +20,7 @@ enum jsonrpc_code : int {
 };
 
 enum class jsonrpc_kind {
+  out_of_memory, // not read for want of memory
   parse_error,   // not JSON
   not_object,    // JSON, but not an object (a batch among them)
   no_method,     // an object with neither a string method nor a result or error

@@ -204,6 +204,9 @@ mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, cons
   const jsonrpc_message msg = jsonrpc_classify(bytes, len);
   mcp_call c{msg, mcp_era::legacy, reply};
   switch (msg.kind) {
+    case jsonrpc_kind::out_of_memory:
+      reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
+      break;
     case jsonrpc_kind::parse_error:
       reply_error(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
       c.refused = true;

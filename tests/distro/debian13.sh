@@ -11,7 +11,7 @@
 #   tests/distro/debian13.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-${PLUGIN_TIME_BUILD_DIR:-$root/build}}
+build=$(cd "${1:-${PLUGIN_TIME_BUILD_DIR:-$root/build}}" && pwd)
 source "$root/scripts/common.sh"
 source "$root/scripts/pins.sh"
 source "$root/scripts/debian-archive.sh"
@@ -35,7 +35,7 @@ for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
 done
 if compgen -G "/usr/local/share/ca-certificates/*" >/dev/null; then
   cp -r /usr/local/share/ca-certificates/. "$target/usr/local/share/ca-certificates/"
-  chroot "$target" update-ca-certificates >/dev/null
+  chroot "$target" update-ca-certificates > "$target/ca-certificates.log" 2>&1
 fi
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 
