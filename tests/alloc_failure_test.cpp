@@ -1,8 +1,12 @@
-// Memory running out at every allocation in turn: each tool with both
-// envelopes, an MCP line and a CGI request run with an allocator that fails
-// after k allocations, for k = 0, 1, 2, ... until a run needs no more. No
-// exception may leave them, nothing may crash, and a tool record never holds
-// both a result document and an error.
+// Memory running out at every allocation in turn. Each tool with both
+// envelopes runs with an allocator that fails every allocation after the
+// first k, for k = 0, 1, 2, ... until a run needs no more: no exception may
+// leave them, nothing may crash, and a tool record never holds both a result
+// document and an error. The CGI actions, a POST body and an MCP session in
+// both protocol eras run with only allocation k failing, for every k: each
+// reply is then either the one given when nothing fails, byte for byte, or
+// the whole out-of-memory reply (the CGI 500, or JSON-RPC -32603 for that
+// request alone), never a reply cut short, emptied or answered with defaults.
 //
 // The allocator replaces the C library's malloc family in this executable
 // (operator new comes through it too), so it is built without the sanitizers,
@@ -28,12 +32,18 @@ void __libc_free(void *p);
 namespace {
 
 bool g_armed = false;   // counting only while a run is under test
-long g_left = 0;        // allocations still granted
+long g_left = -1;       // allocations still granted; -1: every one (outside a run)
+bool g_only_one = false; // only the allocation at g_left fails; the later ones are granted
 bool g_refused = false; // an allocation was refused in this run
 
 bool grant() {
   if (!g_armed) return true;
-  if (g_left == 0) return !(g_refused = true);
+  if (g_left < 0) return true;  // the one refusal has been made
+  if (g_left == 0) {
+    g_refused = true;
+    if (g_only_one) g_left = -1;
+    return false;
+  }
   --g_left;
   return true;
 }
@@ -49,9 +59,10 @@ void free(void *p) { __libc_free(p); }
 
 namespace {
 
-// Runs body with k allocations granted, for every k until body needs no more.
-// Returns how many runs it took.
-long for_every_failure(const std::function<void()> &body) {
+// Runs body with k allocations granted, for every k until body needs no more
+// (only_one: with only allocation k refused). Returns how many runs it took.
+long for_every_failure(const std::function<void()> &body, bool only_one = false) {
+  g_only_one = only_one;
   for (long k = 0; k < 100000; ++k) {
     g_left = k;
     g_refused = false;
@@ -60,15 +71,29 @@ long for_every_failure(const std::function<void()> &body) {
       body();
     } catch (...) {
       g_armed = false;
+      g_left = -1;
       ADD_FAILURE() << "an exception left the run with " << k << " allocations granted";
       return k + 1;
     }
     g_armed = false;
-    if (!g_refused) return k + 1;
+    if (!g_refused) {
+      g_left = -1;
+      return k + 1;
+    }
   }
+  g_left = -1;
   ADD_FAILURE() << "the run never finished";
   return 0;
 }
+
+// Inside a body: allocations are counted (and may be refused) only while one
+// of these lives, so that the test's own strings and files are not.
+struct under_test {
+  under_test() { g_armed = true; }
+  ~under_test() { g_armed = false; }
+  under_test(const under_test &) = delete;
+  under_test &operator=(const under_test &) = delete;
+};
 
 struct ToolCase {
   const char *label;
@@ -122,38 +147,154 @@ TEST_F(MemoryRunsOut, ToolsAndEnvelopes) {
   }
 }
 
-TEST_F(MemoryRunsOut, McpLine) {
+namespace {
+
+constexpr char kMcpOutOfMemory[] = "\"error\":{\"code\":-32603,\"message\":\"Internal error: out of memory\"}}";
+
+// An MCP reply with one allocation refused: the reply given when nothing
+// fails, or -32603 for this request (with its id; with none when the request
+// itself could not be read).
+void expect_mcp_whole(const std::string &got, const std::string &right, const std::string &id) {
+  if (got == right) return;
+  EXPECT_TRUE(got == "{\"jsonrpc\":\"2.0\",\"id\":" + id + "," + kMcpOutOfMemory ||
+              got == std::string("{\"jsonrpc\":\"2.0\",\"id\":null,") + kMcpOutOfMemory)
+      << "reply: " << got << "\nright: " << right;
+}
+
+std::string mcp_reply(const std::string &line) {
+  buf_owner reply;
+  {
+    const under_test armed;
+    mcp_handle_message(line.data(), line.size(), &reply);
+  }
+  return std::string(buf_str(&reply), reply.len);
+}
+
+}  // namespace
+
+TEST_F(MemoryRunsOut, McpSessionInBothEras) {
   setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
-  for (const char *line : {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"convert_time","arguments":{"time":"09:00","target_timezone":"Asia/Kolkata"}}})",
-                           R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})",
-                           R"({"jsonrpc":"2.0","id":3,"method":"initialize","params":{}})"}) {
+  const std::string meta =
+      ",\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
+      "\"io.modelcontextprotocol/clientCapabilities\":{}}";
+  const std::string call = R"("name":"convert_time","arguments":{"time":"09:00","target_timezone":"Asia/Kolkata"})";
+  const std::string session[][2] = {
+      {"1", R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"},
+      {"2", R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"},
+      {"3", R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{)" + call + "}}"},
+      {"4", R"({"jsonrpc":"2.0","id":4,"method":"server/discover","params":{)" + meta.substr(1) + "}}"},
+      {"5", R"({"jsonrpc":"2.0","id":5,"method":"tools/list","params":{)" + meta.substr(1) + "}}"},
+      {"6", R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{)" + call + meta + "}}"},
+      {"7", R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"get_time_ago","arguments":{"days_ago":-1}}})"},
+  };
+  for (const auto &[id, line] : session) {
     SCOPED_TRACE(line);
+    const std::string right = mcp_reply(line);
+    ASSERT_EQ(right.find("\"error\""), std::string::npos) << right;
     EXPECT_GT(for_every_failure([&] {
-                buf_owner reply;
-                mcp_handle_message(line, std::strlen(line), &reply);
-              }),
+                g_armed = false;
+                expect_mcp_whole(mcp_reply(line), right, id);
+              }, true),
               1);
   }
 }
 
-TEST_F(MemoryRunsOut, CgiRequest) {
-  setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
-  const std::string body = R"({"action":"ago","timezone":"Asia/Tokyo","days_ago":2})";
-  for (const char *query : {"action=convert&time=09:00&source_timezone=America%2FNew_York", "action=zones", ""}) {
-    SCOPED_TRACE(query);
-    FILE *in = std::tmpfile();
-    FILE *out = std::tmpfile();
-    ASSERT_TRUE(in && out);
-    std::fputs(body.c_str(), in);
-    const std::string length = std::to_string(body.size());
-    const cgi_env env{query, "POST", length.c_str(), nullptr, nullptr, nullptr};
-    EXPECT_GT(for_every_failure([&] {
-                std::rewind(in);
-                std::rewind(out);
-                EXPECT_EQ(cgi_main(env, in, out), 0);
-              }),
-              1);
+namespace {
+
+// One CGI request through files made once, so that making them allocates
+// nothing while the request is under test.
+struct cgi_files {
+  FILE *in = std::tmpfile(), *out = std::tmpfile();
+  ~cgi_files() {
     std::fclose(in);
     std::fclose(out);
   }
+  std::string reply(const cgi_env &env, const std::string &body) {
+    std::rewind(in);
+    std::fwrite(body.data(), 1, body.size(), in);
+    std::rewind(in);
+    std::rewind(out);
+    {
+      const under_test armed;
+      cgi_main(env, in, out);
+    }
+    std::string text(static_cast<size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(MemoryRunsOut, CgiActionsAndBody) {
+  setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
+  const std::string out_of_memory =
+      "Status: 500 Internal Server Error\r\nContent-Type: application/json; charset=utf-8\r\n"
+      "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n{\"ok\":false,\"error\":\"out of memory\"}\n";
+  struct Case {
+    const char *query, *body;
+  } cases[] = {
+      {"action=current&timezone=Asia%2FTokyo", ""},
+      {"action=convert&time=09:00&source_timezone=America%2FNew_York&target_timezone=Asia%2FKolkata", ""},
+      {"action=ago&days_ago=2", ""},
+      {"action=zones", ""},
+      {"action=info", ""},
+      {"action=tools", ""},
+      {"", R"({"action":"ago","timezone":"Asia/Tokyo","days_ago":2})"},
+      {"action=current", R"({"timezone":"Asia/Tokyo"})"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " " + c.body);
+    const std::string length = std::to_string(std::strlen(c.body));
+    cgi_env env;
+    env.query_string = c.query;
+    env.request_method = *c.body ? "POST" : "GET";
+    env.content_length = length.c_str();
+    cgi_files files;
+    ASSERT_TRUE(files.in && files.out);
+    const std::string right = files.reply(env, c.body);
+    ASSERT_EQ(right.rfind("Content-Type: application/json", 0), 0u) << right;
+    ASSERT_EQ(right.find("\"ok\":false"), std::string::npos) << right;
+    EXPECT_GT(for_every_failure([&] {
+                g_armed = false;
+                const std::string got = files.reply(env, c.body);
+                EXPECT_TRUE(got == right || got == out_of_memory) << got;
+              }, true),
+              1);
+  }
+}
+
+TEST_F(MemoryRunsOut, McpServerStartsOrSaysWhy) {
+  setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
+  const std::string input = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n";
+  FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
+  ASSERT_TRUE(in && out && err);
+  std::fputs(input.c_str(), in);
+  const auto read_all = [](FILE *f) {
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    return text;
+  };
+  EXPECT_GT(for_every_failure([&] {
+              g_armed = false;
+              for (FILE *f : {in, out, err}) std::rewind(f);
+              int status;
+              {
+                const under_test armed;
+                status = mcp_serve(in, out, err);
+              }
+              const std::string replies = read_all(out), said = read_all(err);
+              if (status == 0) {
+                ASSERT_EQ(replies.back(), '\n');
+                expect_mcp_whole(replies.substr(0, replies.size() - 1), "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}", "1");
+              } else {
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(replies, "");
+                EXPECT_EQ(said, "plugin_time: the MCP server cannot start: out of memory for its 1 MiB line buffer\n");
+              }
+            }, true),
+            2);
+  for (FILE *f : {in, out, err}) std::fclose(f);
 }

@@ -60,7 +60,10 @@ bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, 
 
 yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const char **bad_arg) {
   *bad_arg = nullptr;
-  const json_mut_doc_ptr doc(yyjson_mut_doc_new(nullptr));
+  // An argument that could not be stored would leave the tool its default.
+  bool out_of_memory = false;
+  const yyjson_alc watched = json_watching_alc(&out_of_memory);
+  const json_mut_doc_ptr doc(yyjson_mut_doc_new(&watched));
   yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
   if (!args) return nullptr;
   yyjson_mut_doc_set_root(doc.get(), args);
@@ -69,6 +72,7 @@ yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const cha
       *bad_arg = key;
       return nullptr;
     }
+  if (out_of_memory) return nullptr;
   // The tools read the same read-only kind of document as from an MCP request.
   return yyjson_mut_doc_imut_copy(doc.get(), nullptr);
 }

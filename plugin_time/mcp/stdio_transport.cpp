@@ -22,11 +22,12 @@ void serve_line(char *line, size_t len, FILE *out) {
   line[len] = '\0';
   buf_owner reply;
   if (!mcp_handle_message(line, len, &reply).replied) return;
-  buf_putc(&reply, '\n');
-  if (buf_ok(&reply))
+  if (buf_ok(&reply)) {
     std::fwrite(buf_str(&reply), 1, reply.len, out);
-  else
+    std::fputc('\n', out);
+  } else {
     std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, out);
+  }
   std::fflush(out);
 }
 
