@@ -12,6 +12,11 @@ main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 out=${2:-$main/fuzz}
 cc=$(command -v clang) cxx=$(command -v clang++)
 tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
+# A folder configured with another compiler is configured afresh: CMake would
+# otherwise drop the cache, and this script's options with it.
+if [ -f "$out/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$out/CMakeCache.txt"; then
+  rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+fi
 cmake -S "$root" -B "$out" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPLUGIN_TIME_FUZZ=ON -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" >/dev/null
