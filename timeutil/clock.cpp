@@ -19,7 +19,7 @@ bool time_parse_now(const char *text, int64_t *out) {
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
       s > 60)
     return false;
-  *out = tz_days_from_civil(y, mo, d) * TZ_SECONDS_PER_DAY + h * 3600 + mi * 60 + s;
+  *out = tz_days_from_civil(y, mo, d) * TZ_SECONDS_PER_DAY + h * TZ_SECONDS_PER_HOUR + mi * TZ_SECONDS_PER_MINUTE + s;
   return true;
 }
 

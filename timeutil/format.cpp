@@ -50,9 +50,9 @@ int put_text(const char *text, size_t len, char *out, size_t size) {
 char *put_offset(char *p, int offset) {
   const int64_t a = offset >= 0 ? offset : -static_cast<int64_t>(offset);
   *p++ = offset >= 0 ? '+' : '-';
-  p = put_padded(p, a / 3600, 2);
+  p = put_padded(p, a / TZ_SECONDS_PER_HOUR, 2);
   *p++ = ':';
-  return put_padded(p, (a % 3600) / 60, 2);
+  return put_padded(p, (a % TZ_SECONDS_PER_HOUR) / TZ_SECONDS_PER_MINUTE, 2);
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *d
   if (year) *year = y;
   if (month) *month = m;
   if (day) *day = d;
-  if (hour) *hour = static_cast<int32_t>(s / 3600);
-  if (minute) *minute = static_cast<int32_t>((s % 3600) / 60);
-  if (second) *second = static_cast<int32_t>(s % 60);
+  if (hour) *hour = static_cast<int32_t>(s / TZ_SECONDS_PER_HOUR);
+  if (minute) *minute = static_cast<int32_t>((s % TZ_SECONDS_PER_HOUR) / TZ_SECONDS_PER_MINUTE);
+  if (second) *second = static_cast<int32_t>(s % TZ_SECONDS_PER_MINUTE);
   if (weekday) *weekday = tz_weekday(days);
 }
 
@@ -103,19 +103,20 @@ const char *time_weekday_name(int weekday) {
 
 int time_diff_str(int a, int b, char *out, size_t size) {
   const int64_t d = static_cast<int64_t>(b) - a;
-  if (d % 60 == 0) {
+  if (d % TZ_SECONDS_PER_MINUTE == 0) {
     // Whole minutes, the case of every zone: hundredths of an hour are 5m/3,
     // never halfway between two, so rounding to nearest is what printf does.
-    const int64_t minutes = (d < 0 ? -d : d) / 60;
-    int64_t hundredths = minutes * 100 / 60;
-    if (minutes * 100 % 60 * 2 > 60) ++hundredths;
+    constexpr int64_t kMinutesPerHour = TZ_SECONDS_PER_HOUR / TZ_SECONDS_PER_MINUTE;
+    const int64_t minutes = (d < 0 ? -d : d) / TZ_SECONDS_PER_MINUTE;
+    int64_t hundredths = minutes * 100 / kMinutesPerHour;
+    if (minutes * 100 % kMinutesPerHour * 2 > kMinutesPerHour) ++hundredths;
     char text[48];
     char *p = text;
     *p++ = d < 0 ? '-' : '+';
     p = put_padded(p, hundredths / 100, 1);
     *p++ = '.';
     const int64_t frac = hundredths % 100;
-    if (d % 3600 == 0) {
+    if (d % TZ_SECONDS_PER_HOUR == 0) {
       *p++ = '0';  // "%+.1f": one decimal for whole hours
     } else {
       *p++ = static_cast<char>('0' + frac / 10);
@@ -124,8 +125,8 @@ int time_diff_str(int a, int b, char *out, size_t size) {
     *p++ = 'h';
     return put_text(text, static_cast<size_t>(p - text), out, size);
   }
-  const double x = static_cast<double>(d) / 3600.0;
-  if (d % 3600 == 0) return std::snprintf(out, size, "%+.1fh", x);
+  const double x = static_cast<double>(d) / TZ_SECONDS_PER_HOUR;
+  if (d % TZ_SECONDS_PER_HOUR == 0) return std::snprintf(out, size, "%+.1fh", x);
   // Two decimals, trailing zeros and a bare point dropped: +5.5h, +5.75h, +1h.
   char text[32];
   std::snprintf(text, sizeof text, "%+.2f", x);

@@ -60,7 +60,7 @@ void tool_convert_time(yyjson_val *args, tool_out *o) {
   int32_t year, month, day;
   time_split(now, tz_offset(src, now, nullptr, nullptr, 0), &year, &month, &day, nullptr, nullptr,
              nullptr, nullptr);
-  const int64_t wall = tz_days_from_civil(year, month, day) * TZ_SECONDS_PER_DAY + hh * 3600 + mm * 60;
+  const int64_t wall = tz_days_from_civil(year, month, day) * TZ_SECONDS_PER_DAY + hh * TZ_SECONDS_PER_HOUR + mm * TZ_SECONDS_PER_MINUTE;
   tz_cand cand[4];
   const int n = tz_resolve_wall(src, wall, cand, 4);
   const char *time_text = yyjson_get_str(time);

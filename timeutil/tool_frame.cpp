@@ -1,7 +1,6 @@
 // The per-call tool record and the two argument readers every tool uses. A
 // tool stops at its first error; the record keeps that message.
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cinttypes>
 #include <cstdio>
@@ -66,7 +65,6 @@ namespace {
 // The whole text must be a base-10 integer (leading space and a sign allowed).
 bool parse_whole(const char *s, int64_t *out) {
   char *end = nullptr;
-  errno = 0;
   const intmax_t v = std::strtoimax(s, &end, 10);
   if (*end != '\0') return false;
   *out = static_cast<int64_t>(v);  // out of range: clamped, then refused by the bounds

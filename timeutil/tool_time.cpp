@@ -23,8 +23,8 @@ void tool_get_time_ago(yyjson_val *args, tool_out *o) {
     int max;
     int64_t unit;
   } kUnits[] = {{"days_ago", 365000, TZ_SECONDS_PER_DAY},
-                {"hours_ago", 100000000, 3600},
-                {"minutes_ago", 100000000, 60},
+                {"hours_ago", 100000000, TZ_SECONDS_PER_HOUR},
+                {"minutes_ago", 100000000, TZ_SECONDS_PER_MINUTE},
                 {"seconds_ago", 100000000, 1}};
   int64_t interval = 0;  // at most 397636000000 s: no overflow
   for (const auto &u : kUnits) {

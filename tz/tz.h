@@ -60,6 +60,8 @@ const tz_zone *tz_find_windows(const char *id);
 
 // --- Civil calendar (proleptic Gregorian, exact integer arithmetic) ---------
 constexpr int64_t TZ_SECONDS_PER_DAY = 86400;  // days have no leap seconds here
+constexpr int TZ_SECONDS_PER_HOUR = 3600;
+constexpr int TZ_SECONDS_PER_MINUTE = 60;
 // Gregorian leap years: divisible by 4 and not by 100, or by 400.
 constexpr bool tz_leap_year(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 // Day number (days since 1970-01-01) of a date; days and months out of range

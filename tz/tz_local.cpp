@@ -38,7 +38,7 @@ int tz_local_from_host(const tz_host_setting *host, char out[TZ_NAME_SIZE]) {
   if (take(tz_find_windows(host->win_std), out)) return 1;
 
   const int extra = host->daylight ? host->daylight_bias : host->standard_bias;
-  const int target = -(host->bias + extra) * 60;
+  const int target = -(host->bias + extra) * TZ_SECONDS_PER_MINUTE;
   const char *plain = nullptr;  // first match without '/', such as "EST" or "UTC"
   const int n = tz_count();
   for (int i = 0; i < n; ++i) {

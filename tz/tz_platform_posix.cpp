@@ -50,7 +50,7 @@ void tz_host_read_below(const char *root, tz_host_setting *out) {
   const time_t now = static_cast<time_t>(out->now);
   struct tm local {};
   if (localtime_r(&now, &local)) {
-    out->bias = static_cast<int>(-local.tm_gmtoff / 60);
+    out->bias = static_cast<int>(-local.tm_gmtoff / TZ_SECONDS_PER_MINUTE);
     out->daylight = local.tm_isdst > 0 ? 1 : 0;
   }
 }

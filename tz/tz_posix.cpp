@@ -31,7 +31,7 @@ const char *read_hms(const char *p, int *seconds) {
     p = read_digits(p + 1, &m);
     if (*p == ':') p = read_digits(p + 1, &s);
   }
-  *seconds = h * 3600 + m * 60 + s;
+  *seconds = h * TZ_SECONDS_PER_HOUR + m * TZ_SECONDS_PER_MINUTE + s;
   return p;
 }
 
@@ -126,7 +126,7 @@ tz_posix pz_read(const char *s) {
   }
   p = pz_name(p, name);
   if (!name[0]) return out;
-  int dst_off = std_off + 3600;
+  int dst_off = std_off + TZ_SECONDS_PER_HOUR;  // an hour ahead unless the rule says otherwise
   if (*p == '+' || *p == '-' || is_digit(*p)) {
     p = pz_offset(p, &value, &ok);
     if (!ok) return out;

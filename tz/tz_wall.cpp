@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t kSpan = 30 * 3600;
+constexpr int64_t kSpan = 30 * TZ_SECONDS_PER_HOUR;
 
 int cand_cmp(const void *a, const void *b) {
   const int64_t x = static_cast<const tz_cand *>(a)->t, y = static_cast<const tz_cand *>(b)->t;
@@ -32,7 +32,7 @@ int resolve_by_probes(const tz_zone *zone, int64_t w, tz_cand *out, int capacity
   auto add = [&](int o) {
     if (n < kMaxOffsets && std::find(offsets, offsets + n, o) == offsets + n) offsets[n++] = o;
   };
-  static constexpr int64_t kProbes[] = {-kWindow, -TZ_SECONDS_PER_DAY, -3600, 0, 3600, TZ_SECONDS_PER_DAY, kWindow};
+  static constexpr int64_t kProbes[] = {-kWindow, -TZ_SECONDS_PER_DAY, -TZ_SECONDS_PER_HOUR, 0, TZ_SECONDS_PER_HOUR, TZ_SECONDS_PER_DAY, kWindow};
   for (int64_t d : kProbes) add(tz_offset(zone, w + d, nullptr, nullptr, 0));
   const tz_zone_rec &r = *zone->rec;
   const int64_t lo = w - TZ_EPOCH - kWindow, hi = w - TZ_EPOCH + kWindow;

@@ -15,8 +15,12 @@
 namespace tzgen {
 namespace {
 
-constexpr int64_t kMaxStored = 4294967295LL;  // TZ_TR_T is unsigned 32-bit
+// The limits of the tables' fields, each named once and quoted from here in
+// the messages that refuse a tree beyond them.
+constexpr int64_t kMaxStored = UINT32_MAX;     // TZ_TR_T is unsigned 32-bit
+constexpr size_t kMax16 = UINT16_MAX;          // counts, indexes and pool positions of 16 bits
 constexpr size_t kMaxName = 32, kMaxRule = 44, kMaxAbbr = 5, kMaxWinId = 31;
+std::string n(size_t v) { return std::to_string(v); }
 static_assert(kMaxName <= TZ_NAME_MAX, "every name of the tables must be one that tz_find looks up");
 static_assert(kMaxWinId < TZ_NAME_SIZE, "every Windows id must fit the host's id area");
 
@@ -173,15 +177,15 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
   std::map<std::string, uint32_t> rules, abbrs, names;
   std::map<uint32_t, size_t> rule_index;  // rule_pos -> index in out.rules
   if (zones.size() > static_cast<size_t>(TZ_ZONE_CAPACITY))
-    return error = "more than " + std::to_string(TZ_ZONE_CAPACITY) + " zones", false;
+    return error = "more than " + n(TZ_ZONE_CAPACITY) + " zones", false;
   for (size_t i = 0; i < zones.size(); ++i) {
     const ZoneFile &z = zones[i];
     if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), z.name.c_str()) >= 0)
       return error = "zone names out of order or repeated at " + z.name, false;
     if (z.name.empty() || z.name.size() > kMaxName || !ascii(z.name))
-      return error = "zone name \"" + z.name + "\" is empty, longer than 32 characters or not ASCII", false;
+      return error = "zone name \"" + z.name + "\" is empty, longer than " + n(kMaxName) + " characters or not ASCII", false;
     if (z.rule.size() > kMaxRule || !ascii(z.rule))
-      return error = z.name + ": rule \"" + z.rule + "\" is longer than 44 characters or not ASCII", false;
+      return error = z.name + ": rule \"" + z.rule + "\" is longer than " + n(kMaxRule) + " characters or not ASCII", false;
     const tz_posix rule = pz_read(z.rule.c_str());
     if (!z.rule.empty() && rule.kind == PZ_UNUSABLE)
       return error = z.name + ": rule \"" + z.rule + "\" does not read as a usable POSIX TZ rule", false;
@@ -192,7 +196,7 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     // Each distinct rule string is read here, once, in pool order.
     auto [read, is_new] = rule_index.try_emplace(row.rule_pos, out.rules.size());
     if (is_new) out.rules.push_back(rule);
-    if (read->second > 65535) return error = "more than 65536 distinct rule strings", false;
+    if (read->second > kMax16) return error = "more than " + n(kMax16 + 1) + " distinct rule strings", false;
     out.zone_rule.push_back(static_cast<uint16_t>(read->second));
     row.has_rule = z.rule.empty() ? 0 : 1;
     row.tr_first = static_cast<uint32_t>(out.tr_t.size());
@@ -200,7 +204,7 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     size_t count = 0;
     auto abbr_pos = [&](const LocalType &t, uint16_t &pos) {
       if (t.abbr.size() > kMaxAbbr || !ascii(t.abbr))
-        return error = z.name + ": abbreviation \"" + t.abbr + "\" is longer than 5 characters or not ASCII", false;
+        return error = z.name + ": abbreviation \"" + t.abbr + "\" is longer than " + n(kMaxAbbr) + " characters or not ASCII", false;
       pos = static_cast<uint16_t>(intern(out.abbr_pool, abbrs, t.abbr));
       return true;
     };
@@ -210,7 +214,7 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
         continue;
       }
       if (tr.t - TZ_EPOCH > kMaxStored)
-        return error = z.name + ": a transition lies beyond 4294967295 seconds after 2015-01-01", false;
+        return error = z.name + ": a transition lies beyond " + n(kMaxStored) + " seconds after 2015-01-01", false;
       uint16_t pos = 0;
       if (!abbr_pos(tr.type, pos)) return false;
       out.tr_t.push_back(static_cast<uint32_t>(tr.t - TZ_EPOCH));
@@ -219,7 +223,7 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
       out.tr_abbr.push_back(pos);
       ++count;
     }
-    if (count > 65535) return error = z.name + ": more than 65535 entries", false;
+    if (count > kMax16) return error = z.name + ": more than " + n(kMax16) + " entries", false;
     if (count == 0 && rule.kind == PZ_STD_DST)
       return error = z.name + ": a daylight-saving rule but no entries", false;
     if (!abbr_pos(base, row.base_abbr)) return false;
@@ -241,15 +245,15 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     const WinPair &w = pairs[i];
     if (i > 0 && pairs[i - 1].id == w.id) return error = "Windows id \"" + w.id + "\" is mapped twice", false;
     if (w.id.size() > kMaxWinId || !ascii(w.id))
-      return error = "Windows id \"" + w.id + "\" is longer than 31 characters or not ASCII", false;
+      return error = "Windows id \"" + w.id + "\" is longer than " + n(kMaxWinId) + " characters or not ASCII", false;
     auto target = names.find(w.zone);
     if (target == names.end())
       return error = "Windows id \"" + w.id + "\" maps to \"" + w.zone + "\", which is not a zone name", false;
     const uint32_t pos = intern(out.win_pool, win_seen, w.id);
     out.win.emplace_back(static_cast<uint16_t>(pos), target->second);
   }
-  if (out.abbr_pool.size() > 65535) return error = "the abbreviation pool outgrows 65535 bytes", false;
-  if (out.win_pool.size() > 65535) return error = "the Windows-id pool outgrows 65535 bytes", false;
+  if (out.abbr_pool.size() > kMax16) return error = "the abbreviation pool outgrows " + n(kMax16) + " bytes", false;
+  if (out.win_pool.size() > kMax16) return error = "the Windows-id pool outgrows " + n(kMax16) + " bytes", false;
   return true;
 }
 
