@@ -19,8 +19,5 @@ install_missing() {
 # 2026f, 2026f and 2026c).
 release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
 
-# The tz release compiled into the tables, as their first line states it.
-tables_release() { sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../tz/tz_tables.cpp"; }
-
 # The project's version, as CMakeLists.txt states it.
 project_version() { sed -n 's/^project(plugin_time VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"; }

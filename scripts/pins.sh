@@ -2,11 +2,11 @@
 YYJSON_FILE=yyjson_0.10.0+ds.orig.tar.xz
 YYJSON_SHA256=ae6fde69a193e10afab426ef13f113d6903446405f9db9ee98bfb572bd6c961a
 
-# The tz release of the committed tables and the files pinned per release
-# live in scripts/tz-pins (PLUGIN_TIME_TZ_PINS may name another such file,
-# for the tests).
+# The tz release of the committed tables, as their first line states it (the
+# generator writes it), and the files pinned per release in scripts/tz-pins
+# (PLUGIN_TIME_TZ_PINS may name another such file, for the tests).
+TZ_RELEASE=$(sed -n '1s/.*from tz release \([^;]*\);.*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../tz/tz_tables.cpp")
 TZ_PINS=${PLUGIN_TIME_TZ_PINS:-$(dirname "${BASH_SOURCE[0]}")/tz-pins}
-TZ_RELEASE=$(awk '$1=="release" {print $2}' "$TZ_PINS")
 # The files pinned for a release, one a line.
 tz_pinned_files() { awk -v r="$1" '$1==r {print $2}' "$TZ_PINS"; }
 # The sha256 pinned for a file; "-" when none (apt then verifies the file

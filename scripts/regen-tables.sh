@@ -7,8 +7,8 @@
 #
 # The tree comes from scripts/tz-tree.sh (its header states the rule). The
 # generator checks every invariant of the tables and writes nothing when one
-# fails. Rewriting makes RELEASE the release of scripts/tz-pins and pins the
-# sha256 of the files it used, so that --check reproduces the result.
+# fails. Rewriting pins the sha256 of the files it used in scripts/tz-pins, so
+# that --check reproduces the result.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -37,12 +37,8 @@ if [ $check = 1 ]; then
   exit 0
 fi
 
-# Pin the release and the files it was built from.
-{
-  sed "s/^release .*/release $release/" "$TZ_PINS"
-  if [ -z "$(tz_pinned_files "$release")" ]; then
-    while read -r file sha; do echo "$release $file $sha"; done < "$(dirname "$tree")/files"
-  fi
-} > "$TZ_PINS.tmp"
-mv "$TZ_PINS.tmp" "$TZ_PINS"
+# Pin the files it was built from.
+if [ -z "$(tz_pinned_files "$release")" ]; then
+  while read -r file sha; do echo "$release $file $sha"; done < "$(dirname "$tree")/files" >> "$TZ_PINS"
+fi
 echo "regen-tables: tz/tz_tables.cpp now holds $release; scripts/tz-pins pins its files"

@@ -16,7 +16,7 @@ source "$here/common.sh"
 source "$here/debian-archive.sh"
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
-embedded=$(tables_release)
+embedded=$TZ_RELEASE
 echo "tz-currency: the tables hold tz release $embedded"
 
 unknown() {

@@ -15,7 +15,7 @@ source "$root/scripts/pins.sh"
 release=$TZ_RELEASE
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-echo "release $release" > "$tmp/tz-pins"
+: > "$tmp/tz-pins"
 # The tables' count line and zone names; their zone rows.
 summary() { sed -n 3p "$1"; grep -o '// [0-9]* [^ ]*$' "$1"; }
 rows() { grep '^    {.*},  // [0-9]* ' "$1" | sed 's/^    {[0-9]*, [0-9]*, //'; }
