@@ -1,4 +1,14 @@
-# Sourced by the other scripts: what they share.
+# Sourced by the other scripts: what they share. Sourcing it sets here (the
+# scripts folder), root (the checkout) and build (PLUGIN_TIME_BUILD_DIR, else
+# build/ in the checkout), and reads the pins.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$here/pins.sh"
+
+# pinned_yyjson: fetches (or finds) the pinned yyjson source, verified, under
+# the build folder's deps/, and prints its path.
+pinned_yyjson() { "$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps"; }
 
 # install_missing PACKAGE...: installs those of Debian's packages that are not
 # installed yet (as root, or through sudo); nothing when all are there.

@@ -9,9 +9,7 @@
 # Prints the number of instants compared and exits 0 when every answer is the
 # same, 1 (with the first differences) when any differs.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/common.sh"
 rev=$(git -C "$root" rev-parse --short "${1:?usage: scripts/compare-answers.sh REV}")
 work=$build/compare-answers
 rm -rf "$work"

@@ -74,3 +74,21 @@ archive_refresh() {
     return 1
   fi
 }
+
+# The versions of a binary package in the archive's lists, one a line, sorted.
+archive_binary_versions() {
+  apt-cache "${ARCHIVE_APT[@]}" madison "$1" | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' | sort -u
+}
+
+# The upstream tarballs the tzdata source package lists, newest first.
+archive_tz_tarballs() {
+  apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru
+}
+
+# The version of source package PACKAGE whose file list names FILE; empty
+# when none does.
+archive_source_version() {
+  apt-cache "${ARCHIVE_APT[@]}" showsrc "$1" 2>/dev/null | awk -v f="$2" '
+    /^Version:/ {v=$2}
+    $NF==f && v!="" && !found {print v; found=1}'
+}

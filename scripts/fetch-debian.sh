@@ -39,10 +39,7 @@ case $file in
     version=${file#*_}; version=${version%_*}
     (cd "$outdir" && apt-get "${ARCHIVE_APT[@]}" -qq download "$pkg=$version" >&2) || true ;;
   *)
-    # The source version whose file list names FILE.
-    version=$(apt-cache "${ARCHIVE_APT[@]}" showsrc "$pkg" 2>/dev/null | awk -v f="$file" '
-      /^Version:/ {v=$2}
-      $NF==f && v!="" && !found {print v; found=1}')
+    version=$(archive_source_version "$pkg" "$file")
     if [ -z "$version" ]; then
       echo "fetch-debian: no $pkg source in ${suites[*]} carries $file;" \
            "point PLUGIN_TIME_DEPS_CACHE at a folder that holds it" >&2

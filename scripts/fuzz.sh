@@ -4,14 +4,11 @@
 # Any crash, leak, timeout or sanitizer report fails the run.
 #   scripts/fuzz.sh [SECONDS] [BUILD_DIR]      (default 30 s each, build/fuzz)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
+source "$(dirname "$0")/common.sh"
 seconds=${1:-30}
-main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
-out=${2:-$main/fuzz}
+out=${2:-$build/fuzz}
 cc=$(command -v clang) cxx=$(command -v clang++)
-tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
+tarball=$(pinned_yyjson)
 # A folder configured with another compiler is configured afresh: CMake would
 # otherwise drop the cache, and this script's options with it.
 if [ -f "$out/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$out/CMakeCache.txt"; then
@@ -20,7 +17,7 @@ fi
 cmake -S "$root" -B "$out" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPLUGIN_TIME_FUZZ=ON -DPLUGIN_TIME_TESTS=OFF -DPLUGIN_TIME_BENCH=OFF \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" >/dev/null
-targets=(fuzz_mcp_line fuzz_cgi_request fuzz_zone_lookup fuzz_int_arg fuzz_time_now fuzz_rules fuzz_tzif)
+mapfile -t targets < "$out/fuzz-targets.txt"  # tests/fuzz/CMakeLists.txt lists them
 cmake --build "$out" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 # Seeds of the TZif reader: real compiled zones, from the fixtures' tz sources.

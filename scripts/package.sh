@@ -15,11 +15,7 @@
 set -euo pipefail
 umask 022
 export LC_ALL=C TZ=UTC
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
-source "$here/common.sh"
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/common.sh"
 version=$(project_version)
 release=$TZ_RELEASE
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")}

@@ -10,13 +10,10 @@
 # fails. Rewriting pins the sha256 of the files it used in scripts/tz-pins, so
 # that --check reproduces the result.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
+source "$(dirname "$0")/common.sh"
 check=0
 if [ "${1:-}" = --check ]; then check=1; shift; fi
 release=${1:-$TZ_RELEASE}
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
 tree=$("$here/tz-tree.sh" "$release")
 [ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run

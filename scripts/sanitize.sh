@@ -4,17 +4,14 @@
 # that build: any report fails the run.
 #   scripts/sanitize.sh [BUILD_DIR]      (default build/asan)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
-main=${PLUGIN_TIME_BUILD_DIR:-$root/build}
-out=${1:-$main/asan}
-tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$main/deps")
+source "$(dirname "$0")/common.sh"
+out=${1:-$build/asan}
+tarball=$(pinned_yyjson)
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUGIN_TIME_SANITIZE=ON \
       -DCMAKE_COMPILE_WARNING_AS_ERROR="$([ "${PLUGIN_TIME_WERROR:-0}" = 1 ] && echo ON || echo OFF)" \
       -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_BENCH=OFF >/dev/null
 cmake --build "$out" -j"$(nproc)" --target plugin_time unit_tests e2e_tests conformance_tests >/dev/null
-[ -f "$main/tz-tree.path" ] && cp "$main/tz-tree.path" "$out/tz-tree.path"
+[ -f "$build/tz-tree.path" ] && cp "$build/tz-tree.path" "$out/tz-tree.path"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$out"
 ctest --output-on-failure -j"$(nproc)" -E '^(node_|windows_|tables_|tz_currency_|tz_tree_)'

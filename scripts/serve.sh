@@ -11,9 +11,7 @@
 # environment instead; TZ and KD_TIME_NOW, when set, are passed on to every
 # request.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/common.sh"
 port=${PORT:-8080}
 password=${VANTO_PASSWORD:-}
 mcp_hosts=${PLUGIN_TIME_MCP_HOSTS:-}

@@ -9,12 +9,8 @@
 # verifies the pinned yyjson source, then configures and builds in build/.
 # PLUGIN_TIME_DEPS_CACHE may name a folder holding the pinned tarballs.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh"
 profile=${1:-run}
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
 packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
 if [ "$profile" = test ]; then
@@ -28,7 +24,7 @@ if command -v node >/dev/null && command -v npm >/dev/null; then
 fi
 install_missing "${packages[@]}"
 
-tarball=$("$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps")
+tarball=$(pinned_yyjson)
 
 # The run profile leaves the tests of an earlier test setup in place, so the
 # two Quick start commands can follow each other without rebuilding.

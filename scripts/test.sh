@@ -11,9 +11,7 @@
 set -euo pipefail
 full=0
 if [ "${1:-}" = --full ]; then full=1; shift; export PLUGIN_TIME_WERROR=1; fi
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/common.sh"
 
 "$here/setup.sh" test
 

@@ -9,12 +9,8 @@
 # command that updates), 2 currency unknown: the archive's lists could not all
 # be fetched in this run (old lists are not trusted).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh"
 source "$here/debian-archive.sh"
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 
 embedded=$TZ_RELEASE
 echo "tz-currency: the tables hold tz release $embedded"
@@ -27,20 +23,19 @@ unknown() {
 ARCHIVE_REFRESH=1 ARCHIVE_COMPLETE=1 archive_init "$build/deps/.apt-tzdata" "${TZDATA_SUITES[@]}" 2>/dev/null || unknown
 
 # Source tarballs, newest first; the first the archive actually serves counts.
-listed=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru) || unknown
+listed=$(archive_tz_tarballs) || unknown
 source_listed=$(release_of "$(echo "$listed" | awk 'NR==1')")
 source_served=""
 for tarball in $listed; do
-  url=$(apt-get "${ARCHIVE_APT[@]}" -qq source --print-uris --tar-only "tzdata=$(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata |
-        awk -v f="$tarball" '/^Version:/ {v=$2} $NF==f && !found {print v; found=1}')" 2>/dev/null |
-        awk -v f="$tarball" '$2==f {gsub(/'"'"'/, "", $1); print $1}')
+  url=$(apt-get "${ARCHIVE_APT[@]}" -qq source --print-uris --tar-only "tzdata=$(archive_source_version tzdata "$tarball")" \
+        2>/dev/null | awk -v f="$tarball" '$2==f {gsub(/'"'"'/, "", $1); print $1}')
   if [ -n "$url" ] && /usr/lib/apt/apt-helper download-file "$url" "$build/deps/.currency-probe" >/dev/null 2>&1; then
     source_served=$(release_of "$tarball"); break
   fi
 done
 rm -f "$build/deps/.currency-probe"
-binary=$(apt-cache "${ARCHIVE_APT[@]}" madison tzdata | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' | sort -u |
-         while read -r v; do echo "$(release_of "tzdata_$v") $v"; done | sort -r | awk 'NR==1') || unknown
+binary=$(archive_binary_versions tzdata | while read -r v; do echo "$(release_of "tzdata_$v") $v"; done |
+         sort -r | awk 'NR==1') || unknown
 [ -n "$listed" ] && [ -n "$binary" ] || unknown
 binary_release=${binary%% *}
 

@@ -25,13 +25,9 @@
 # release whose build of the package is preferred; PLUGIN_TIME_TZ_WORK (default
 # build/tzdata/RELEASE) the folder the tree is made in.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-source "$here/pins.sh"
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh"
 source "$here/debian-archive.sh"
 release=${1:-$TZ_RELEASE}
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 work=${PLUGIN_TIME_TZ_WORK:-$build/tzdata/$release}
 debian_release=${PLUGIN_TIME_DEBIAN_RELEASE:-$(cut -d. -f1 /etc/debian_version 2>/dev/null)}
 
@@ -54,19 +50,17 @@ discover() {
   fi
   # The binary package, preferably the build for this machine's Debian release.
   local versions version
-  versions=$(apt-cache "${ARCHIVE_APT[@]}" madison tzdata | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' |
-             grep "^$release-" | sort -u) || true
+  versions=$(archive_binary_versions tzdata | grep "^$release-") || true
   [ -n "$versions" ] || { echo "tz-tree: Debian's archive has neither the source nor the binary package of $release" >&2; return 1; }
   version=$(echo "$versions" | grep "+deb${debian_release}u" | awk "NR==1") || true
   [ -n "$version" ] || version=$(echo "$versions" | tail -n 1)
   echo "tzdata_${version}_all.deb"
   # Where the older zone names moved to tzdata-legacy, its build of the same version.
-  if apt-cache "${ARCHIVE_APT[@]}" madison tzdata-legacy | awk -F'|' '$3 ~ /Packages/ {gsub(/ /, "", $2); print $2}' |
-       grep -qx "$version"; then
+  if archive_binary_versions tzdata-legacy | grep -qx "$version"; then
     echo "tzdata-legacy_${version}_all.deb"
   fi
   local tarball
-  for tarball in $(apt-cache "${ARCHIVE_APT[@]}" showsrc tzdata | awk '$NF ~ /^tzdata_.*\.orig\.tar\.gz$/ {print $NF}' | sort -ru); do
+  for tarball in $(archive_tz_tarballs); do
     [[ "$(release_of "$tarball")" > "$release" ]] && continue
     if fetch "$tarball" >/dev/null 2>&1; then echo "$tarball"; return; fi
   done

@@ -10,11 +10,9 @@
 # mounted, and all of them are unmounted again, also on failure.
 #   tests/distro/debian13.sh [BUILD_DIR]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-${PLUGIN_TIME_BUILD_DIR:-$root/build}}" && pwd)
-source "$root/scripts/common.sh"
-source "$root/scripts/pins.sh"
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and the pins
 source "$root/scripts/debian-archive.sh"
+build=$(cd "${1:-$build}" && pwd)
 install_missing debootstrap git
 target=$build/distro/debian13
 

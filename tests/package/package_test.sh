@@ -9,10 +9,9 @@
 # override) under Wine.
 #   tests/package/package_test.sh BUILD_DIR [WINE64]
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root
 build=$1 wine64=${2:-}
-root=$(cd "$(dirname "$0")/../.." && pwd)
 node_dir=$root/tests/node
-source "$root/scripts/common.sh"
 version=$(project_version)
 
 PLUGIN_TIME_BUILD_DIR=$build "$root/scripts/package.sh" >/dev/null 2>&1 ||

@@ -5,9 +5,8 @@
 # shows how.
 #   tests/package/reproducible_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root
 build=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
 version=$(project_version)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 # The second build fetches nothing that the first one has already verified.
