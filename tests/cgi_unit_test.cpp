@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "cgi/api.h"
@@ -121,13 +120,4 @@ TEST(ApiCollectArgs, BodyStringsAndIntegersBeforeTheQuery) {
             R"({"timezone":"UTC","time":"x","days_ago":2,"hours_ago":1})");
   EXPECT_EQ(collected("timezone=UTC", R"({"timezone":"Asia/Tokyo","timezone":"UTC"})"), R"({"timezone":"Asia/Tokyo"})");
   EXPECT_EQ(collected("timezone=UTC", "[1,2]"), R"({"timezone":"UTC"})");
-}
-
-TEST(ApiCollectArgs, KeysAreTheToolTablesArguments) {
-  // Every argument a tool reads is collected, and nothing else.
-  std::set<std::string> table, keys(std::begin(API_ARG_KEYS), std::end(API_ARG_KEYS));
-  for (const tool_def &tool : TOOLS)
-    for (int i = 0; i < tool.nargs; ++i) table.insert(tool.args[i].name);
-  EXPECT_EQ(table, keys);
-  EXPECT_EQ(keys.size(), static_cast<size_t>(API_ARG_COUNT));
 }

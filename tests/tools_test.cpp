@@ -91,13 +91,14 @@ TEST(IntArg, ValuesAndErrors) {
       {"{\"n\":18446744073709551615}", 0, "n must be between 0 and 10"},
       {"{\"n\":\"99999999999999999999999\"}", 0, "n must be between 0 and 10"},
   };
+  const tool_arg n{"n", tool_arg_kind::integer, "", false, false, 10, 0};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.args);
     const json_doc_ptr doc(yyjson_read(c.args, std::strlen(c.args), 0));
     ASSERT_TRUE(doc);
     tool_out o;
     tool_out_init(&o);
-    EXPECT_EQ(int_arg(yyjson_doc_get_root(doc.get()), "n", 10, &o), c.value);
+    EXPECT_EQ(int_arg(yyjson_doc_get_root(doc.get()), n, &o), c.value);
     if (c.error) {
       EXPECT_STREQ(o.err, c.error);
     } else {
@@ -107,7 +108,7 @@ TEST(IntArg, ValuesAndErrors) {
   }
   tool_out o;
   tool_out_init(&o);
-  EXPECT_EQ(int_arg(nullptr, "n", 10, &o), 0);
+  EXPECT_EQ(int_arg(nullptr, n, &o), 0);
   EXPECT_EQ(o.failed, 0);
 }
 

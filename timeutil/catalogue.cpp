@@ -12,15 +12,16 @@ namespace {
 
 yyjson_mut_val *property(yyjson_mut_doc *doc, const tool_arg &a, const char *local) {
   yyjson_mut_val *obj = yyjson_mut_obj(doc);
-  add_str(doc, obj, "type", a.type);
-  const bool zone = a.extra == tool_arg::kLocalZoneDefault;
+  const bool integer = a.kind == tool_arg_kind::integer;
+  add_str(doc, obj, "type", integer ? "integer" : "string");
+  const bool zone = a.local_zone_default;
   char text[512];
   // Only the zone descriptions hold '%s'; with a local name of at most 127
   // characters nothing is cut.
   std::snprintf(text, sizeof text, zone ? a.description : "%s", zone ? local : a.description);
   add_str(doc, obj, "description", text);
   if (zone) add_str(doc, obj, "default", local);
-  if (a.extra == tool_arg::kMinimumZero) yyjson_mut_obj_add_int(doc, obj, "minimum", 0);
+  if (integer) yyjson_mut_obj_add_int(doc, obj, "minimum", 0);
   return obj;
 }
 
@@ -46,10 +47,11 @@ char *tools_list_json() {
     for (int j = 0; j < tool.nargs; ++j)
       yyjson_mut_obj_add_val(d, props, tool.args[j].name, property(d, tool.args[j], local));
     yyjson_mut_obj_add_val(d, schema, "properties", props);
-    if (tool.requires_time) {
-      yyjson_mut_val *required = yyjson_mut_arr(d);
-      yyjson_mut_arr_add_str(d, required, "time");
-      yyjson_mut_obj_add_val(d, schema, "required", required);
+    yyjson_mut_val *required = nullptr;
+    for (int j = 0; j < tool.nargs; ++j) {
+      if (!tool.args[j].required) continue;
+      if (!required) required = yyjson_mut_obj_add_arr(d, schema, "required");
+      yyjson_mut_arr_add_str(d, required, tool.args[j].name);
     }
     yyjson_mut_obj_add_val(d, obj, "inputSchema", schema);
     yyjson_mut_obj_add_bool(d, obj, "readOnlyHint", true);

@@ -95,8 +95,9 @@ void tool_out_init(tool_out *o);
 void tool_start(tool_out *o);  // creates doc (watched for refused memory) and an empty root object
 void tool_err(tool_out *o, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void tool_free(tool_out *o);   // null-safe; zeroes the record
-// A whole-number argument in 0..max; 0 when absent, null or in error.
-int int_arg(yyjson_val *args, const char *name, int max, tool_out *o);
+struct tool_arg;
+// A whole-number argument in 0..arg.maximum; 0 when absent, null or in error.
+int int_arg(yyjson_val *args, const tool_arg &arg, tool_out *o);
 // A zone argument (absent or null: the local zone); null after recording an error.
 const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_KEY_SIZE],
                         tool_out *o);
@@ -124,13 +125,17 @@ void tool_convert_time(yyjson_val *args, tool_out *o);
 // Each tool once: the dispatcher, the catalogue and the CGI face all read it.
 constexpr int TOOL_COUNT = 3;
 
-// One argument: name, JSON type, catalogue description ('%s' in a zone
-// description stands for the local zone's name), and what else its schema says.
+// One argument, described once: the catalogue's schema, the checks of the
+// tools and the CGI face's collection all read it.
+enum class tool_arg_kind { string, integer };
 struct tool_arg {
   const char *name;
-  const char *type;  // "string" or "integer"
-  const char *description;
-  enum extra_kind { kPlain, kLocalZoneDefault, kMinimumZero } extra;
+  tool_arg_kind kind;
+  const char *description;  // '%s' in a zone description stands for the local zone's name
+  bool required;
+  bool local_zone_default;  // a zone name whose default is the host's zone
+  int maximum;              // integers: the largest value taken (the least is 0)
+  int cgi_position;         // where the CGI face collects and checks it, among all tools' arguments
 };
 
 struct tool_def {
@@ -139,13 +144,14 @@ struct tool_def {
   const char *description;
   tool_arg args[5];
   int nargs;
-  bool requires_time;  // "time" is a required argument
 };
 
 extern const tool_def TOOLS[TOOL_COUNT];
 extern const char *const TOOL_NAMES[TOOL_COUNT];
 // The tool of this name; null for none (or a null name).
 const tool_def *tool_find(const char *name);
+// The argument of this name of a tool; null for none.
+const tool_arg *tool_arg_find(const tool_def &tool, const char *name);
 // Runs the named tool: 0 when one ran, -1 for a null or unknown name (record untouched).
 int tool_dispatch(const char *name, yyjson_val *args, tool_out *o);
 

@@ -73,7 +73,9 @@ bool parse_whole(const char *s, int64_t *out) {
 
 }  // namespace
 
-int int_arg(yyjson_val *args, const char *name, int max, tool_out *o) {
+int int_arg(yyjson_val *args, const tool_arg &arg, tool_out *o) {
+  const char *name = arg.name;
+  const int max = arg.maximum;
   yyjson_val *v = json_member(args, name);
   if (!v || yyjson_is_null(v)) return 0;
   int64_t n = 0;

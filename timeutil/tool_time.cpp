@@ -18,17 +18,18 @@ void tool_get_time_ago(yyjson_val *args, tool_out *o) {
   char key[TOOL_ZONE_KEY_SIZE];
   const tz_zone *zone = zone_arg(args, "timezone", key, o);
   if (!zone) return;
+  // The seconds in each unit; the arguments' bounds are the tool table's.
   static constexpr struct {
     const char *name;
-    int max;
     int64_t unit;
-  } kUnits[] = {{"days_ago", 365000, TZ_SECONDS_PER_DAY},
-                {"hours_ago", 100000000, TZ_SECONDS_PER_HOUR},
-                {"minutes_ago", 100000000, TZ_SECONDS_PER_MINUTE},
-                {"seconds_ago", 100000000, 1}};
+  } kUnits[] = {{"days_ago", TZ_SECONDS_PER_DAY},
+                {"hours_ago", TZ_SECONDS_PER_HOUR},
+                {"minutes_ago", TZ_SECONDS_PER_MINUTE},
+                {"seconds_ago", 1}};
+  static const tool_def &self = *tool_find("get_time_ago");
   int64_t interval = 0;  // at most 397636000000 s: no overflow
   for (const auto &u : kUnits) {
-    interval += int_arg(args, u.name, u.max, o) * u.unit;
+    interval += int_arg(args, *tool_arg_find(self, u.name), o) * u.unit;
     if (o->failed) return;
   }
   const int64_t now = time_now_utc();

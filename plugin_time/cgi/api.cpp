@@ -10,15 +10,17 @@
 #include "api.h"
 #include "replies.h"
 
-const char *const API_ARG_KEYS[API_ARG_COUNT] = {"timezone", "time", "source_timezone", "target_timezone",
-                                                 "days_ago", "hours_ago", "minutes_ago", "seconds_ago"};
-
 namespace {
 
 constexpr size_t kValueMax = 511;  // bytes of one argument value from the query
 
-// A count of time units: its query value becomes an integer when it reads as one.
-bool counts_time_units(const char *key) { return std::strstr(key, "_ago") != nullptr; }
+// The argument with this CGI position among all tools' arguments; null past the last.
+const tool_arg *arg_at(int position) {
+  for (const tool_def &tool : TOOLS)
+    for (int i = 0; i < tool.nargs; ++i)
+      if (tool.args[i].cgi_position == position) return &tool.args[i];
+  return nullptr;
+}
 
 // The body's value for key when it is a string or an integer. Strings keep
 // every byte: an escaped NUL is the tool's to refuse, not a place to cut.
@@ -37,14 +39,15 @@ bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, y
 // False when the value is not valid UTF-8: no JSON string could carry it,
 // and dropping it would answer with a default as if it were absent. A value
 // longer than the scratch room is judged by what it kept.
-bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, const api_query &q) {
+bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const tool_arg &arg, const api_query &q) {
+  const char *key = arg.name;
   const query_found found = query_value(q.text, key, q.scratch, q.scratch_size);
   if (found.len == 0) return true;
   const size_t kept = found.whole ? found.len : utf8_cut(q.scratch, found.len, found.len);
   if (!utf8_valid(q.scratch, kept)) return false;
   const size_t len = utf8_cut(q.scratch, kept, kValueMax);
   q.scratch[len] = '\0';
-  if (counts_time_units(key)) {
+  if (arg.kind == tool_arg_kind::integer) {  // an integer when the text reads as one
     char *end = nullptr;
     const intmax_t n = std::strtoimax(q.scratch, &end, 10);
     if (end != q.scratch && end == q.scratch + len) {
@@ -67,9 +70,9 @@ yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const cha
   yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
   if (!args) return nullptr;
   yyjson_mut_doc_set_root(doc.get(), args);
-  for (const char *key : API_ARG_KEYS)
-    if (!add_from_body(doc.get(), args, key, body) && !add_from_query(doc.get(), args, key, query)) {
-      *bad_arg = key;
+  for (int position = 0; const tool_arg *arg = arg_at(position); ++position)
+    if (!add_from_body(doc.get(), args, arg->name, body) && !add_from_query(doc.get(), args, *arg, query)) {
+      *bad_arg = arg->name;
       return nullptr;
     }
   if (out_of_memory) return nullptr;

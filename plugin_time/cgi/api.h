@@ -4,11 +4,6 @@
 
 #include "request.h"
 
-// The argument names the CGI API collects, in the order it collects and
-// checks them; each tool reads the ones it knows.
-constexpr int API_ARG_COUNT = 8;
-extern const char *const API_ARG_KEYS[API_ARG_COUNT];
-
 // A query string and the room its values are decoded into, one at a time.
 struct api_query {
   const char *text;
@@ -16,8 +11,9 @@ struct api_query {
   size_t scratch_size;
 };
 
-// The tool arguments of a request (the keys of API_ARG_KEYS in their order,
-// each from the body when it holds a string or integer, else from the query)
+// The tool arguments of a request: every argument any tool takes, in the
+// order of their CGI positions, each from the body when it holds a string or
+// integer, else from the query (each tool then reads the ones it knows)
 // as a read-only document, released with yyjson_doc_free. Null when a query
 // value is not valid UTF-8 (then *bad_arg names its key) or when memory runs
 // out (*bad_arg null).
