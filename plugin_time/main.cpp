@@ -5,7 +5,7 @@
 #include "stdio_platform.h"
 
 __attribute__((constructor)) static void stdio_hook() {
-  kd_plugin_binary_stdio();
+  stdio_set_binary();
   stdio_ignore_broken_pipe();
 }
 

@@ -13,7 +13,7 @@
 #include <csignal>
 #endif
 
-void kd_plugin_binary_stdio() {
+void stdio_set_binary() {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);

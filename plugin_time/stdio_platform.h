@@ -6,7 +6,7 @@
 
 // Puts standard output, then standard input, in binary mode (no newline
 // translation, no end-of-file byte). Nothing to do where there is no text mode.
-void kd_plugin_binary_stdio();
+void stdio_set_binary();
 
 // Makes a write to a pipe whose reader has gone (an MCP host that quit, a web
 // server that dropped the request) fail like any other write error, which the

@@ -38,23 +38,23 @@ class TzgenFixture : public testing::Test {
     ASSERT_TRUE(tzgen::read_tree(tree_, zones_, error)) << error;
     ASSERT_TRUE(tzgen::read_windows_map(TEST_FIXTURES "/mini_windows.tsv", pairs_, error)) << error;
   }
-  const tzgen::Tables::Row &row(const tzgen::Tables &t, const char *name) {
+  const tz_zone_rec &row(const tzgen::table_set &t, const char *name) {
     for (const auto &r : t.zones)
       if (t.name_pool.c_str() + r.name_pos == std::string(name)) return r;
-    static tzgen::Tables::Row none{};
+    static tz_zone_rec none{};
     ADD_FAILURE() << "no row " << name;
     return none;
   }
   static std::string tree_;
-  std::vector<tzgen::ZoneFile> zones_;
-  std::vector<tzgen::WinPair> pairs_;
+  std::vector<tzgen::zone_file> zones_;
+  std::vector<tzgen::win_pair> pairs_;
 };
 std::string TzgenFixture::tree_;
 
 }  // namespace
 
 TEST_F(TzgenFixture, RowsRunsPoolsAndBaseValues) {
-  tzgen::Tables t;
+  tzgen::table_set t;
   std::string error;
   ASSERT_TRUE(tzgen::build_tables(zones_, pairs_, t, error)) << error;
   ASSERT_EQ(t.zones.size(), 4u);
@@ -99,7 +99,7 @@ TEST_F(TzgenFixture, RowsRunsPoolsAndBaseValues) {
 }
 
 TEST_F(TzgenFixture, RefusesInputsThatBreakInvariants) {
-  using Edit = std::function<void(std::vector<tzgen::ZoneFile> &, std::vector<tzgen::WinPair> &)>;
+  using Edit = std::function<void(std::vector<tzgen::zone_file> &, std::vector<tzgen::win_pair> &)>;
   struct Case {
     const char *label;
     Edit edit;
@@ -124,7 +124,7 @@ TEST_F(TzgenFixture, RefusesInputsThatBreakInvariants) {
     auto zones = zones_;
     auto pairs = pairs_;
     c.edit(zones, pairs);
-    tzgen::Tables t;
+    tzgen::table_set t;
     std::string error;
     EXPECT_FALSE(tzgen::build_tables(zones, pairs, t, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -179,12 +179,12 @@ TEST_F(TzgenFixture, TzifReaderRefusesCraftedAndTruncatedFiles) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
-    tzgen::ZoneFile z;
+    tzgen::zone_file z;
     std::string error;
     EXPECT_FALSE(tzgen::parse_tzif(c.bytes, z, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
-  tzgen::ZoneFile z;
+  tzgen::zone_file z;
   std::string error;
   EXPECT_TRUE(tzgen::parse_tzif(real, z, error)) << error;
   EXPECT_EQ(z.rule, "EST5EDT,M3.2.0,M11.1.0");
@@ -199,7 +199,7 @@ TEST(TzifReader, DropsTransitionsThatChangeNothing) {
   const std::string bytes = tzif_header({0, 0, 0, 0, 0, 0}) + tzif_header({0, 0, 0, 5, 2, 8}) + times +
                             std::string("\0\1\1\0\0", 5) + tzif_type(0, 0) + tzif_type(1, 4) +
                             std::string("AAA\0BBB\0", 8);
-  tzgen::ZoneFile z;
+  tzgen::zone_file z;
   std::string error;
   ASSERT_TRUE(tzgen::parse_tzif(bytes, z, error)) << error;
   ASSERT_EQ(z.transitions.size(), 2u);
@@ -215,7 +215,7 @@ TEST_F(TzgenFixture, AnEntryThatCannotBeReadStopsTheGenerator) {
   std::filesystem::remove_all(dir);
   std::filesystem::copy(tree_, dir, std::filesystem::copy_options::recursive);
   std::filesystem::create_symlink("../Test/Nowhere", dir + "/Test/Gone");
-  std::vector<tzgen::ZoneFile> zones;
+  std::vector<tzgen::zone_file> zones;
   std::string error;
   EXPECT_FALSE(tzgen::read_tree(dir, zones, error));
   EXPECT_EQ(error, "Test/Gone: cannot be opened");
@@ -238,7 +238,7 @@ TEST_F(TzgenFixture, TreeReaderNamesTheFileItRefuses) {
   const std::string dir = tree_ + "-bad";
   std::filesystem::create_directories(dir + "/Bad");
   std::ofstream(dir + "/Bad/Zone", std::ios::binary) << tzif_header({0, 0, 0, 0, 0, 0}) << "TZif2";
-  std::vector<tzgen::ZoneFile> zones;
+  std::vector<tzgen::zone_file> zones;
   std::string error;
   EXPECT_FALSE(tzgen::read_tree(dir, zones, error));
   EXPECT_EQ(error.rfind("Bad/Zone: ", 0), 0u) << error;
@@ -258,8 +258,8 @@ class TzMergeFixture : public testing::Test {
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
   static std::string tree(const char *name) { return root_ + "/" + name; }
-  static tzgen::ZoneFile zone(const std::string &dir, const char *name) {
-    std::vector<tzgen::ZoneFile> zones;
+  static tzgen::zone_file zone(const std::string &dir, const char *name) {
+    std::vector<tzgen::zone_file> zones;
     std::string error;
     EXPECT_TRUE(tzgen::read_tree(dir, zones, error)) << error;
     for (auto &z : zones)
@@ -281,7 +281,7 @@ TEST_F(TzMergeFixture, TakesRearguardFilesOnlyWhereTheFormsDifferAndTheProofHold
   EXPECT_EQ(report.from_rearguard, std::vector<std::string>{"Test/Neg"});
   EXPECT_TRUE(report.package_only.empty());
 
-  const tzgen::ZoneFile neg = zone(out, "Test/Neg");
+  const tzgen::zone_file neg = zone(out, "Test/Neg");
   EXPECT_EQ(neg.rule, zone(tree("rearguard"), "Test/Neg").rule);
   EXPECT_EQ(neg.rule, "GMT0IST,M3.5.0/1,M10.5.0");
   // Where the two forms agree the package is taken as shipped, its own
@@ -313,7 +313,7 @@ TEST_F(TzMergeFixture, AnEntryThatCannotBeReadStopsTheMerge) {
 }
 
 TEST_F(TzMergeFixture, AgreementCountsFrom2014On) {
-  const tzgen::ZoneFile base = zone(tree("main"), "Test/Neg");
+  const tzgen::zone_file base = zone(tree("main"), "Test/Neg");
   const int64_t y2010 = 1262304000, y2020 = 1577836800;
   auto index_after = [&](int64_t t) {
     size_t i = 0;
@@ -322,7 +322,7 @@ TEST_F(TzMergeFixture, AgreementCountsFrom2014On) {
   };
   struct Case {
     const char *label;
-    std::function<void(tzgen::ZoneFile &)> edit;
+    std::function<void(tzgen::zone_file &)> edit;
     bool agree;
   } cases[] = {
       {"identical", [](auto &) {}, true},
@@ -335,7 +335,7 @@ TEST_F(TzMergeFixture, AgreementCountsFrom2014On) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
-    tzgen::ZoneFile other = base;
+    tzgen::zone_file other = base;
     c.edit(other);
     std::string why;
     EXPECT_EQ(tzgen::agree_from(base, other, tzgen::kMergeSince, why), c.agree) << why;

@@ -15,13 +15,13 @@ namespace {
 
 using namespace tz_rule_year;
 
-struct Answer {
+struct offset_answer {
   int off;
   int dst;
   const char *abbr;
 };
 
-Answer base_values(const tz_zone_rec &r) {
+offset_answer base_values(const tz_zone_rec &r) {
   return {r.base_off, r.base_dst ? 1 : 0, TZ_ABBR_POOL + r.base_abbr};
 }
 
@@ -39,13 +39,13 @@ const char *abbr_like(const tz_zone_rec &r, int dst) {
 // the years around t, stably sorted, the latest at or before t deciding. When
 // two fall on the same instant the later-formed one wins, which keeps
 // "<+00>0<+01>,0/0,J365/25" in daylight time across each new year.
-int dst_by_sorting(const tz_posix &rule, const Year &year, int64_t t) {
+int dst_by_sorting(const tz_posix &rule, const calendar_year &year, int64_t t) {
   struct Cand {
     int64_t t;
     int dst;
   } c[6];
   int n = 0;
-  for (const Year &y : {year_before(year), year, year_of(year.year + 1)}) {
+  for (const calendar_year &y : {year_before(year), year, year_of(year.year + 1)}) {
     c[n++] = {start_at(rule, y), 1};
     c[n++] = {end_at(rule, y), 0};
   }
@@ -60,29 +60,29 @@ int dst_by_sorting(const tz_posix &rule, const Year &year, int64_t t) {
 // when t comes before both: two or four days found instead of six and a
 // sort. It answers only when no change of a neighbouring year can fall
 // between those changes and t; otherwise (-1) the general method decides.
-int dst_by_year(const tz_posix &rule, const Year &year, int64_t t) {
+int dst_by_year(const tz_posix &rule, const calendar_year &year, int64_t t) {
   const int64_t start = start_at(rule, year), end = end_at(rule, year);
   const int64_t lo = std::min(start, end), hi = std::max(start, end);
   if (!only_own_changes(rule, year, lo, std::max(hi, t))) return -1;
   if (t >= hi) return start > end ? 1 : 0;  // equal: the end, formed later, wins
   if (t >= lo) return start < end ? 1 : 0;
-  const Year before = year_before(year);
+  const calendar_year before = year_before(year);
   const int64_t prev_start = start_at(rule, before), prev_end = end_at(rule, before);
   if (std::max(prev_start, prev_end) > t) return -1;
   return prev_start > prev_end ? 1 : 0;
 }
 
-Answer from_rule(const tz_zone_rec &r, int64_t t) {
+offset_answer from_rule(const tz_zone_rec &r, int64_t t) {
   const tz_posix &rule = TZ_RULES[TZ_ZONE_RULE[&r - TZ_ZONES]];
   if (rule.kind == PZ_UNUSABLE) return base_values(r);
   if (rule.kind == PZ_STD_ONLY) return {rule.std_off, 0, abbr_like(r, 0)};
-  const Year year = year_holding((t + rule.std_off) / TZ_SECONDS_PER_DAY);  // truncating, as intended
+  const calendar_year year = year_holding((t + rule.std_off) / TZ_SECONDS_PER_DAY);  // truncating, as intended
   int dst = dst_by_year(rule, year, t);
   if (dst < 0) dst = dst_by_sorting(rule, year, t);
   return {dst ? rule.dst_off : rule.std_off, dst, abbr_like(r, dst)};
 }
 
-Answer lookup(const tz_zone_rec &r, int64_t t) {
+offset_answer lookup(const tz_zone_rec &r, int64_t t) {
   // Before 2015 and in zones without entries the base values hold. In the
   // stretch from 2015 up to a zone's first entry they hold too: they are the
   // state actually in force there, while the rule describes the zone after
@@ -110,7 +110,7 @@ Answer lookup(const tz_zone_rec &r, int64_t t) {
 
 int tz_offset(const tz_zone *zone, int64_t t, int *is_dst, char *abbr, size_t abbr_size) {
   if (!zone) return 0;
-  const Answer a = lookup(*zone->rec, std::clamp(t, TZ_INSTANT_MIN, TZ_INSTANT_MAX));
+  const offset_answer a = lookup(*zone->rec, std::clamp(t, TZ_INSTANT_MIN, TZ_INSTANT_MAX));
   if (is_dst) *is_dst = a.dst;
   if (abbr && abbr_size) {
     const size_t n = strnlen(a.abbr, abbr_size - 1);

@@ -12,30 +12,30 @@
 
 namespace tz_rule_year {
 
-struct Year {
+struct calendar_year {
   int year;
   int64_t jan1;  // day number of January 1
   bool leap;
   int jan1_weekday;
 };
 
-inline Year year_of(int y) {
+inline calendar_year year_of(int y) {
   const int64_t jan1 = tz_days_from_civil(y, 1, 1);
   return {y, jan1, tz_leap_year(y), tz_weekday(jan1)};
 }
 
-inline int64_t next_jan1(const Year &y) { return y.jan1 + (y.leap ? 366 : 365); }
+inline int64_t next_jan1(const calendar_year &y) { return y.jan1 + (y.leap ? 366 : 365); }
 
 // The year holding day number `days`, found from an estimate and the exact
 // first days of the years: cheaper than a full civil-date conversion.
-inline Year year_holding(int64_t days) {
-  Year y = year_of(static_cast<int>(1970 + days * 400 / 146097));  // off by one at most, near a new year
+inline calendar_year year_holding(int64_t days) {
+  calendar_year y = year_of(static_cast<int>(1970 + days * 400 / 146097));  // off by one at most, near a new year
   while (days < y.jan1) y = year_of(y.year - 1);
   while (days >= next_jan1(y)) y = year_of(y.year + 1);
   return y;
 }
 
-inline Year year_before(const Year &y) {
+inline calendar_year year_before(const calendar_year &y) {
   const bool leap = tz_leap_year(y.year - 1);
   return {y.year - 1, y.jan1 - (leap ? 366 : 365), leap, (y.jan1_weekday + (leap ? 5 : 6)) % 7};
 }
@@ -47,7 +47,7 @@ inline constexpr int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 
 // The day number of the change rule r makes in year y (taken apart already,
 // so that month starts come from the table and weekdays from January 1's).
 // Mm.w.d rules need month 1..12 and week 1..5 (pz_read admits no others).
-inline int64_t rule_day(const tz_rule &r, const Year &y) {
+inline int64_t rule_day(const tz_rule &r, const calendar_year &y) {
   if (r.kind == PZ_DAY_OF_YEAR) return y.jan1 + r.day;
   if (r.kind == PZ_JULIAN) return y.jan1 + r.day - 1 + (y.leap && r.day >= 60 ? 1 : 0);  // Feb 29 never counted
   const int m = r.month - 1, leap_day = y.leap && m >= 2 ? 1 : 0;
@@ -61,19 +61,19 @@ inline int64_t rule_day(const tz_rule &r, const Year &y) {
 
 // The instant of a rule's change in a year: its day and local time, counted
 // in the offset in force before it.
-inline int64_t change_at(const tz_rule &rule, const Year &y, int offset_before) {
+inline int64_t change_at(const tz_rule &rule, const calendar_year &y, int offset_before) {
   return rule_day(rule, y) * TZ_SECONDS_PER_DAY + rule.time - offset_before;
 }
 
 // The year's start and end of daylight time.
-inline int64_t start_at(const tz_posix &rule, const Year &y) { return change_at(rule.start, y, rule.std_off); }
-inline int64_t end_at(const tz_posix &rule, const Year &y) { return change_at(rule.end, y, rule.dst_off); }
+inline int64_t start_at(const tz_posix &rule, const calendar_year &y) { return change_at(rule.start, y, rule.std_off); }
+inline int64_t end_at(const tz_posix &rule, const calendar_year &y) { return change_at(rule.end, y, rule.dst_off); }
 
 // True when no change of the years before and after y can fall in [from, to]:
 // a change lies on a day of its own year, so the year before makes its last
 // by y's January 1 plus the later change time, and the year after its first
 // from its own January 1 plus the earlier one.
-inline bool only_own_changes(const tz_posix &rule, const Year &y, int64_t from, int64_t to) {
+inline bool only_own_changes(const tz_posix &rule, const calendar_year &y, int64_t from, int64_t to) {
   const int64_t late = std::max(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
   const int64_t early = std::min(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
   return y.jan1 * TZ_SECONDS_PER_DAY + late < from && next_jan1(y) * TZ_SECONDS_PER_DAY + early > to;

@@ -69,7 +69,7 @@ int entries_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
 // year's changes could fall.
 int rule_changes_in(const tz_posix &rule, int64_t from, int64_t to, int64_t *at) {
   using namespace tz_rule_year;
-  const Year year = year_holding((from + rule.std_off) / TZ_SECONDS_PER_DAY);
+  const calendar_year year = year_holding((from + rule.std_off) / TZ_SECONDS_PER_DAY);
   if (!only_own_changes(rule, year, from, to)) return -1;
   int n = 0;
   for (const int64_t t : {start_at(rule, year), end_at(rule, year)})

@@ -9,46 +9,40 @@
 #include <vector>
 
 #include "../tz/tz_posix.h"
+#include "../tz/tz_tables.h"
 
 namespace tzgen {
 
 // One local-time type of a TZif file.
-struct LocalType {
+struct local_type {
   int32_t off = 0;
   uint8_t dst = 0;
   std::string abbr;
-  bool operator==(const LocalType &) const = default;
+  bool operator==(const local_type &) const = default;
 };
 
 // One transition: from instant t on, the zone is in state type.
-struct Transition {
+struct zone_transition {
   int64_t t;
-  LocalType type;
-  bool operator==(const Transition &) const = default;
+  local_type type;
+  bool operator==(const zone_transition &) const = default;
 };
 
 // Everything a compiled zone file says that the tables keep.
-struct ZoneFile {
+struct zone_file {
   std::string name;  // relative path below the tree, '/'-separated
-  LocalType initial;
-  std::vector<Transition> transitions;
+  local_type initial;
+  std::vector<zone_transition> transitions;
   std::string rule;  // the POSIX TZ footer; empty when none
 };
 
-struct WinPair {
+struct win_pair {
   std::string id, zone;
 };
 
 // The ten tables, in the form they are written.
-struct Tables {
-  struct Row {
-    uint32_t name_pos, rule_pos;
-    int32_t base_off;
-    uint32_t tr_first;
-    uint16_t tr_count, base_abbr;
-    uint8_t base_dst, has_rule;
-  };
-  std::vector<Row> zones;
+struct table_set {
+  std::vector<tz_zone_rec> zones;  // the rows, as the engine reads them
   std::vector<std::pair<uint16_t, uint32_t>> win;  // win_pos, zone_pos
   std::vector<uint32_t> tr_t;
   std::vector<int32_t> tr_off;
@@ -60,25 +54,25 @@ struct Tables {
 };
 
 // Parses one TZif file (version 2 or later). Returns false with a message.
-bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error);
+bool parse_tzif(const std::string &bytes, zone_file &zone, std::string &error);
 
 // Reads every zone file below dir (TZif files only; posixrules, localtime and
 // the right/ and posix/ trees are not zone names). Sorted by name.
-bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string &error);
+bool read_tree(const std::string &dir, std::vector<zone_file> &zones, std::string &error);
 
 // Reads "id<TAB>zone" lines; '#' starts a comment line.
-bool read_windows_map(const std::string &path, std::vector<WinPair> &pairs, std::string &error);
+bool read_windows_map(const std::string &path, std::vector<win_pair> &pairs, std::string &error);
 
 // Lays out the tables; refuses (false, message) any input that would break an
 // invariant of the tables.
-bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Tables &out,
+bool build_tables(std::vector<zone_file> zones, std::vector<win_pair> pairs, table_set &out,
                   std::string &error);
 
 // Whether two compiled forms of a zone say the same from instant since on:
 // the state in force at since, every later transition (instant, offset, DST
 // flag, abbreviation) and the POSIX footer. When not, why names the first
 // difference.
-bool agree_from(const ZoneFile &a, const ZoneFile &b, int64_t since, std::string &why);
+bool agree_from(const zone_file &a, const zone_file &b, int64_t since, std::string &why);
 
 // The tree of a release that Debian ships only compiled, in the tz project's
 // main form (daylight saving may be negative there). Every zone comes from the
@@ -102,7 +96,7 @@ bool read_options(int argc, char **argv, const std::vector<std::pair<std::string
                   const char *program);
 
 // The generated source text; its first lines name the release and the command.
-std::string emit_tables(const Tables &tables, const std::string &release,
+std::string emit_tables(const table_set &tables, const std::string &release,
                         const std::string &command);
 
 }  // namespace tzgen

@@ -24,9 +24,9 @@ int main(int argc, char **argv) {
   }
   if (command.empty()) command = "tzgen --release " + release;
 
-  std::vector<tzgen::ZoneFile> zones;
-  std::vector<tzgen::WinPair> pairs;
-  tzgen::Tables tables;
+  std::vector<tzgen::zone_file> zones;
+  std::vector<tzgen::win_pair> pairs;
+  tzgen::table_set tables;
   std::string error;
   if (!tzgen::read_tree(tree, zones, error) || !tzgen::read_windows_map(windows, pairs, error) ||
       !tzgen::build_tables(std::move(zones), std::move(pairs), tables, error)) {

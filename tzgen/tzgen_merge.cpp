@@ -8,19 +8,19 @@
 namespace tzgen {
 namespace {
 
-std::string describe(const LocalType &t) {
+std::string describe(const local_type &t) {
   return std::to_string(t.off) + "/" + (t.dst ? "DST" : "std") + "/" + t.abbr;
 }
 
 // The state in force at since and the transitions from since on.
 struct Tail {
-  LocalType at_since;
-  std::vector<Transition> after;
+  local_type at_since;
+  std::vector<zone_transition> after;
 };
 
-Tail tail_from(const ZoneFile &z, int64_t since) {
+Tail tail_from(const zone_file &z, int64_t since) {
   Tail tail{z.initial, {}};
-  for (const Transition &tr : z.transitions) {
+  for (const zone_transition &tr : z.transitions) {
     if (tr.t < since)
       tail.at_since = tr.type;
     else
@@ -29,19 +29,19 @@ Tail tail_from(const ZoneFile &z, int64_t since) {
   return tail;
 }
 
-std::map<std::string, const ZoneFile *> by_name(const std::vector<ZoneFile> &zones) {
-  std::map<std::string, const ZoneFile *> index;
-  for (const ZoneFile &z : zones) index.emplace(z.name, &z);
+std::map<std::string, const zone_file *> by_name(const std::vector<zone_file> &zones) {
+  std::map<std::string, const zone_file *> index;
+  for (const zone_file &z : zones) index.emplace(z.name, &z);
   return index;
 }
 
-bool same_zone(const ZoneFile &a, const ZoneFile &b) {
+bool same_zone(const zone_file &a, const zone_file &b) {
   return a.initial == b.initial && a.transitions == b.transitions && a.rule == b.rule;
 }
 
 }  // namespace
 
-bool agree_from(const ZoneFile &a, const ZoneFile &b, int64_t since, std::string &why) {
+bool agree_from(const zone_file &a, const zone_file &b, int64_t since, std::string &why) {
   const Tail ta = tail_from(a, since), tb = tail_from(b, since);
   if (!(ta.at_since == tb.at_since))
     return why = "state at the start " + describe(ta.at_since) + " vs " + describe(tb.at_since), false;
@@ -50,7 +50,7 @@ bool agree_from(const ZoneFile &a, const ZoneFile &b, int64_t since, std::string
       return why = "transition counts " + std::to_string(ta.after.size()) + " vs " +
                    std::to_string(tb.after.size()),
              false;
-    const Transition &x = ta.after[i], &y = tb.after[i];
+    const zone_transition &x = ta.after[i], &y = tb.after[i];
     if (!(x == y))
       return why = "transition " + std::to_string(i) + ": " + std::to_string(x.t) + " " +
                    describe(x.type) + " vs " + std::to_string(y.t) + " " + describe(y.type),
@@ -64,7 +64,7 @@ bool merge_trees(const std::string &package, const std::string &main_tree,
                  const std::string &rearguard_tree, const std::string &out, MergeReport &report,
                  std::string &error) {
   namespace fs = std::filesystem;
-  std::vector<ZoneFile> pkg, main_form, rear_form;
+  std::vector<zone_file> pkg, main_form, rear_form;
   if (!read_tree(package, pkg, error) || !read_tree(main_tree, main_form, error) ||
       !read_tree(rearguard_tree, rear_form, error))
     return false;
@@ -72,7 +72,7 @@ bool merge_trees(const std::string &package, const std::string &main_tree,
 
   report = MergeReport{};
   std::vector<std::pair<std::string, fs::path>> sources;  // zone name -> file to take
-  for (const ZoneFile &z : pkg) {
+  for (const zone_file &z : pkg) {
     const auto m = mains.find(z.name), r = rears.find(z.name);
     if (m == mains.end() || r == rears.end()) {
       report.package_only.push_back(z.name);

@@ -72,7 +72,7 @@ uint32_t intern(std::string &pool, std::map<std::string, uint32_t> &seen, const 
 
 }  // namespace
 
-bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
+bool parse_tzif(const std::string &bytes, zone_file &zone, std::string &error) {
   // Every count and index is checked against the file's length before use:
   // the file is input, and a crafted one must be refused, not read past.
   const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -93,7 +93,7 @@ bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
   const unsigned char *times = p + data, *idx = times + size_t{c.time} * 8, *types = idx + c.time,
                       *chars = types + size_t{c.type} * 6;
 
-  std::vector<LocalType> lt(c.type);
+  std::vector<local_type> lt(c.type);
   for (uint32_t i = 0; i < c.type; ++i) {
     const unsigned char *t = types + 6 * i;
     lt[i].off = static_cast<int32_t>(be32(t));
@@ -111,7 +111,7 @@ bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
     // A transition to the state already in force carries no fact. Some zic
     // releases write one at 2038-01-19T03:14:07Z in -b fat files and others
     // do not, so keeping it would tie the tables to the build machine's zic.
-    const LocalType &before = zone.transitions.empty() ? zone.initial : zone.transitions.back().type;
+    const local_type &before = zone.transitions.empty() ? zone.initial : zone.transitions.back().type;
     if (lt[idx[i]] == before) continue;
     zone.transitions.push_back({be64(times + 8 * i), lt[idx[i]]});
   }
@@ -125,7 +125,7 @@ bool parse_tzif(const std::string &bytes, ZoneFile &zone, std::string &error) {
   return true;
 }
 
-bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string &error) {
+bool read_tree(const std::string &dir, std::vector<zone_file> &zones, std::string &error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::recursive_directory_iterator it(dir, ec), stop;
@@ -146,18 +146,18 @@ bool read_tree(const std::string &dir, std::vector<ZoneFile> &zones, std::string
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return error = rel + ": cannot be read", false;
     if (bytes.compare(0, 4, "TZif") != 0) continue;  // leap-second lists, .tab tables
-    ZoneFile z;
+    zone_file z;
     z.name = rel;
     if (!parse_tzif(bytes, z, error)) return error = rel + ": " + error, false;
     zones.push_back(std::move(z));
   }
   std::sort(zones.begin(), zones.end(),
-            [](const ZoneFile &a, const ZoneFile &b) { return std::strcmp(a.name.c_str(), b.name.c_str()) < 0; });
+            [](const zone_file &a, const zone_file &b) { return std::strcmp(a.name.c_str(), b.name.c_str()) < 0; });
   if (zones.empty()) return error = dir + ": no TZif files", false;
   return true;
 }
 
-bool read_windows_map(const std::string &path, std::vector<WinPair> &pairs, std::string &error) {
+bool read_windows_map(const std::string &path, std::vector<win_pair> &pairs, std::string &error) {
   std::ifstream in(path);
   if (!in) return error = path + ": cannot open", false;
   std::string line;
@@ -171,15 +171,15 @@ bool read_windows_map(const std::string &path, std::vector<WinPair> &pairs, std:
   return true;
 }
 
-bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Tables &out,
+bool build_tables(std::vector<zone_file> zones, std::vector<win_pair> pairs, table_set &out,
                   std::string &error) {
-  out = Tables{};
+  out = table_set{};
   std::map<std::string, uint32_t> rules, abbrs, names;
   std::map<uint32_t, size_t> rule_index;  // rule_pos -> index in out.rules
   if (zones.size() > static_cast<size_t>(TZ_ZONE_CAPACITY))
     return error = "more than " + n(TZ_ZONE_CAPACITY) + " zones", false;
   for (size_t i = 0; i < zones.size(); ++i) {
-    const ZoneFile &z = zones[i];
+    const zone_file &z = zones[i];
     if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), z.name.c_str()) >= 0)
       return error = "zone names out of order or repeated at " + z.name, false;
     if (z.name.empty() || z.name.size() > kMaxName || !ascii(z.name))
@@ -190,7 +190,7 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     if (!z.rule.empty() && rule.kind == PZ_UNUSABLE)
       return error = z.name + ": rule \"" + z.rule + "\" does not read as a usable POSIX TZ rule", false;
 
-    Tables::Row row{};
+    tz_zone_rec row{};
     row.name_pos = intern(out.name_pool, names, z.name);
     row.rule_pos = intern(out.rule_pool, rules, z.rule);
     // Each distinct rule string is read here, once, in pool order.
@@ -200,15 +200,15 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     out.zone_rule.push_back(static_cast<uint16_t>(read->second));
     row.has_rule = z.rule.empty() ? 0 : 1;
     row.tr_first = static_cast<uint32_t>(out.tr_t.size());
-    LocalType base = z.initial;
+    local_type base = z.initial;
     size_t count = 0;
-    auto abbr_pos = [&](const LocalType &t, uint16_t &pos) {
+    auto abbr_pos = [&](const local_type &t, uint16_t &pos) {
       if (t.abbr.size() > kMaxAbbr || !ascii(t.abbr))
         return error = z.name + ": abbreviation \"" + t.abbr + "\" is longer than " + n(kMaxAbbr) + " characters or not ASCII", false;
       pos = static_cast<uint16_t>(intern(out.abbr_pool, abbrs, t.abbr));
       return true;
     };
-    for (const Transition &tr : z.transitions) {
+    for (const zone_transition &tr : z.transitions) {
       if (tr.t < TZ_EPOCH) {
         base = tr.type;
         continue;
@@ -233,16 +233,16 @@ bool build_tables(std::vector<ZoneFile> zones, std::vector<WinPair> pairs, Table
     out.zones.push_back(row);
   }
   // zic writes rising times; the engine's binary search depends on it.
-  for (const Tables::Row &row : out.zones)
+  for (const tz_zone_rec &row : out.zones)
     for (uint32_t j = row.tr_first + 1; j < row.tr_first + row.tr_count; ++j)
       if (out.tr_t[j] <= out.tr_t[j - 1])
         return error = std::string(out.name_pool.c_str() + row.name_pos) + ": transition times do not rise", false;
 
   std::sort(pairs.begin(), pairs.end(),
-            [](const WinPair &a, const WinPair &b) { return std::strcmp(a.id.c_str(), b.id.c_str()) < 0; });
+            [](const win_pair &a, const win_pair &b) { return std::strcmp(a.id.c_str(), b.id.c_str()) < 0; });
   std::map<std::string, uint32_t> win_seen;
   for (size_t i = 0; i < pairs.size(); ++i) {
-    const WinPair &w = pairs[i];
+    const win_pair &w = pairs[i];
     if (i > 0 && pairs[i - 1].id == w.id) return error = "Windows id \"" + w.id + "\" is mapped twice", false;
     if (w.id.size() > kMaxWinId || !ascii(w.id))
       return error = "Windows id \"" + w.id + "\" is longer than " + n(kMaxWinId) + " characters or not ASCII", false;

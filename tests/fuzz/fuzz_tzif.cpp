@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string bytes(reinterpret_cast<const char *>(data), size);
-  tzgen::ZoneFile zone;
+  tzgen::zone_file zone;
   std::string error;
   if (tzgen::parse_tzif(bytes, zone, error)) {
     // Every transition was read from the file: 9 bytes each at least.
