@@ -1,3 +1,5 @@
+// The text buffer (growth, refusal, a failed append that stays failed) and
+// the JSON string writer against the escapes JSON needs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,12 +46,26 @@ TEST(Buf, GrowthIs256TimesAPowerOfTwo) {
   EXPECT_EQ(text_of(at255), std::string(255, 'x') + "y");
 }
 
-TEST(Buf, RefusesImpossibleSizesAndKeepsItsText) {
+TEST(Buf, RefusesImpossibleSizesKeepsItsTextAndStaysFailed) {
   buf_owner b;
   buf_puts(&b, "kept");
+  EXPECT_TRUE(buf_ok(&b));
   EXPECT_EQ(buf_need(&b, SIZE_MAX), -1);
   EXPECT_EQ(buf_need(&b, SIZE_MAX / 2 + 10), -1);
   EXPECT_EQ(text_of(b), "kept");
+  // Once an append is lost, later ones are dropped too: the text never
+  // reads as whole with a hole in it.
+  EXPECT_FALSE(buf_ok(&b));
+  buf_puts(&b, " more");
+  buf_putc(&b, '!');
+  json_str(&b, "x");
+  buf_printf(&b, "%d", 1);
+  EXPECT_EQ(text_of(b), "kept");
+  EXPECT_FALSE(buf_ok(&b));
+  buf_free(&b);  // a freed buffer is whole and empty again
+  EXPECT_TRUE(buf_ok(&b));
+  buf_puts(&b, "new");
+  EXPECT_EQ(text_of(b), "new");
 }
 
 TEST(Buf, PrintfSingleAndTwoPass) {

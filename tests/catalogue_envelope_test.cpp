@@ -1,5 +1,7 @@
+// The tool catalogue and the two result envelopes, as exact texts.
 #include <gtest/gtest.h>
 
+#include "expected_time.h"
 #include <string>
 
 #include "expected_catalogue.h"
@@ -17,12 +19,8 @@ TEST(Envelopes, SuccessErrorAndEmpty) {
   tool_out o;
   tool_get_current_time(nullptr, &o);
   const heap_text mcp(tool_mcp_result(&o)), api(tool_api_result(&o));
-  const std::string r =
-      "{\"timezone\":\"UTC\",\"datetime\":\"2025-06-01T12:00:00+00:00\",\"day_of_week\":\"Sunday\","
-      "\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}";
-  const std::string quoted =
-      "\"{\\\"timezone\\\":\\\"UTC\\\",\\\"datetime\\\":\\\"2025-06-01T12:00:00+00:00\\\",\\\"day_of_week\\\":"
-      "\\\"Sunday\\\",\\\"is_dst\\\":false,\\\"utc_offset\\\":\\\"+00:00\\\",\\\"abbreviation\\\":\\\"UTC\\\"}\"";
+  const std::string r = reading_json({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"});
+  const std::string quoted = quoted_json(r);
   EXPECT_EQ(std::string(mcp.get()), "{\"content\":[{\"type\":\"text\",\"text\":" + quoted +
                                         "}],\"isError\":false,\"structuredContent\":" + r + "}");
   EXPECT_EQ(std::string(api.get()), "{\"ok\":true," + r.substr(1));

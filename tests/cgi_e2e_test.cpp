@@ -2,6 +2,7 @@
 // gives, the whole reply checked byte for byte.
 #include <gtest/gtest.h>
 
+#include "expected_time.h"
 #include "expected_catalogue.h"
 #include "run_process.h"
 
@@ -18,9 +19,7 @@ const std::string kUnauthorized =
     "Status: 401 Unauthorized\r\n" + kJsonHeaders + "{\"ok\":false,\"error\":\"invalid node password\"}\n";
 const std::string kInfo =
     kJsonHeaders + "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"1.0.2\",\"kind\":\"mcp\",\"mcp\":true,\"zones\":598,\"local\":\"UTC\"}\n";
-const std::string kUtcNow =
-    "{\"ok\":true,\"timezone\":\"UTC\",\"datetime\":\"2025-06-01T12:00:00+00:00\",\"day_of_week\":\"Sunday\","
-    "\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}\n";
+const std::string kUtcNow = "{\"ok\":true," + reading_members({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"}) + "}\n";
 
 std::string status_err(const std::string &line, const std::string &message) {
   return "Status: " + line + "\r\n" + kJsonHeaders + "{\"ok\":false,\"error\":\"" + message + "\"}\n";
@@ -71,14 +70,13 @@ TEST(Cgi, RoutingAndReplies) {
       {"tool error is a 200", {"action=current&timezone=Mars"},
        kJsonHeaders + "{\"ok\":false,\"error\":\"Invalid timezone: No time zone found with key Mars\"}\n"},
       {"body arguments", {"", "POST", "{\"timezone\":\"Asia/Tokyo\",\"action\":\"current\"}"},
-       kJsonHeaders + "{\"ok\":true,\"timezone\":\"Asia/Tokyo\",\"datetime\":\"2025-06-01T21:00:00+09:00\","
-                      "\"day_of_week\":\"Sunday\",\"is_dst\":false,\"utc_offset\":\"+09:00\",\"abbreviation\":\"JST\"}\n"},
+       kJsonHeaders + "{\"ok\":true," + reading_members({"Asia/Tokyo", "2025-06-01T21:00:00+09:00", "Sunday", false, "+09:00", "JST"}) + "}\n"},
       {"body integer beats query", {"action=ago&days_ago=5", "POST", "{\"days_ago\":2}"},
-       kJsonHeaders + "{\"ok\":true,\"timezone\":\"UTC\",\"datetime\":\"2025-05-30T12:00:00+00:00\","
-                      "\"day_of_week\":\"Friday\",\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}\n"},
+       kJsonHeaders + "{\"ok\":true," +
+           reading_members({"UTC", "2025-05-30T12:00:00+00:00", "Friday", false, "+00:00", "UTC"}) + "}\n"},
       {"body real falls back to query", {"action=ago&days_ago=5", "POST", "{\"days_ago\":1.5}"},
-       kJsonHeaders + "{\"ok\":true,\"timezone\":\"UTC\",\"datetime\":\"2025-05-27T12:00:00+00:00\","
-                      "\"day_of_week\":\"Tuesday\",\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}\n"},
+       kJsonHeaders + "{\"ok\":true," +
+           reading_members({"UTC", "2025-05-27T12:00:00+00:00", "Tuesday", false, "+00:00", "UTC"}) + "}\n"},
       {"query days_ago=abc", {"action=ago&days_ago=abc"},
        kJsonHeaders + "{\"ok\":false,\"error\":\"days_ago must be an integer (whole number)\"}\n"},
       {"empty body timezone", {"action=current", "POST", "{\"timezone\":\"\"}"},

@@ -1,5 +1,8 @@
+// The clock and the text forms of times: KD_TIME_NOW, offsets, ISO times,
+// differences and the time result object.
 #include <gtest/gtest.h>
 
+#include "expected_time.h"
 #include <cstdlib>
 #include <string>
 
@@ -98,10 +101,10 @@ TEST(TimeResultObj, MembersInOrder) {
   yyjson_mut_val *obj = time_result_obj(doc.get(), tz_find("Europe/Berlin"), july, "Europe/Berlin");
   yyjson_mut_doc_set_root(doc.get(), obj);
   const heap_text text(yyjson_mut_write(doc.get(), 0, nullptr));
-  EXPECT_STREQ(text.get(),
-               "{\"timezone\":\"Europe/Berlin\",\"datetime\":\"2025-07-01T14:00:00+02:00\","
-               "\"day_of_week\":\"Tuesday\",\"is_dst\":true,\"utc_offset\":\"+02:00\","
-               "\"abbreviation\":\"CEST\"}");
+  EXPECT_EQ(std::string(text.get()),
+            reading_json({"Europe/Berlin", "2025-07-01T14:00:00+02:00", "Tuesday", true, "+02:00", "CEST"}));
   EXPECT_EQ(time_result_obj(nullptr, tz_find("UTC"), 0, "UTC"), nullptr);
-  add_str(doc.get(), nullptr, "x", "y");  // harmless
+  add_str(doc.get(), nullptr, "x", "y");  // no object: nothing is added anywhere
+  const heap_text again(yyjson_mut_write(doc.get(), 0, nullptr));
+  EXPECT_STREQ(again.get(), text.get());
 }

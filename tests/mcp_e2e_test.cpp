@@ -1,6 +1,7 @@
 // MCP sessions against the real executable over pipes: exact reply bytes.
 #include <gtest/gtest.h>
 
+#include "expected_time.h"
 #include "expected_catalogue.h"
 #include "run_process.h"
 
@@ -112,14 +113,10 @@ TEST(Mcp, InitializeAndToolsList) {
 // The stateless revision beside the legacy one: each method and error of a
 // modern request, with the same method asked the legacy way next to it.
 TEST(Mcp, ModernRevision) {
-  const std::string tokyo =
-      "{\"timezone\":\"Asia/Tokyo\",\"datetime\":\"2025-06-01T21:00:00+09:00\",\"day_of_week\":\"Sunday\","
-      "\"is_dst\":false,\"utc_offset\":\"+09:00\",\"abbreviation\":\"JST\"}";
-  std::string tokyo_text;
-  for (char c : tokyo) tokyo_text += c == '"' ? std::string("\\\"") : std::string(1, c);
+  const std::string tokyo = reading_json({"Asia/Tokyo", "2025-06-01T21:00:00+09:00", "Sunday", false, "+09:00", "JST"});
   const std::string call_tokyo = "\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"Asia/Tokyo\"}";
-  const std::string tokyo_members = "\"content\":[{\"type\":\"text\",\"text\":\"" + tokyo_text +
-                                    "\"}],\"isError\":false,\"structuredContent\":" + tokyo;
+  const std::string tokyo_members = "\"content\":[{\"type\":\"text\",\"text\":" + quoted_json(tokyo) +
+                                    "}],\"isError\":false,\"structuredContent\":" + tokyo;
   const std::string versions = "{\"supported\":[\"2026-07-28\",\"2025-06-18\"],\"requested\":";
   const auto meta = [](const std::string &members) {
     return "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/list\",\"params\":{\"_meta\":{" + members + "}}}\n";
@@ -184,15 +181,11 @@ TEST(Mcp, ModernRevision) {
 }
 
 TEST(Mcp, ToolCalls) {
-  const std::string r =
-      "{\"timezone\":\"Asia/Tokyo\",\"datetime\":\"2025-06-01T21:00:00+09:00\",\"day_of_week\":\"Sunday\","
-      "\"is_dst\":false,\"utc_offset\":\"+09:00\",\"abbreviation\":\"JST\"}";
-  std::string quoted;
-  for (char c : r) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+  const std::string r = reading_json({"Asia/Tokyo", "2025-06-01T21:00:00+09:00", "Sunday", false, "+09:00", "JST"});
   EXPECT_EQ(serve("{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"tools/call\",\"params\":{\"name\":\"get_current_time\","
                   "\"arguments\":{\"timezone\":\"Asia/Tokyo\"}}}\n"),
-            ok("7", "{\"content\":[{\"type\":\"text\",\"text\":\"" + quoted +
-                        "\"}],\"isError\":false,\"structuredContent\":" + r + "}"));
+            ok("7", "{\"content\":[{\"type\":\"text\",\"text\":" + quoted_json(r) +
+                        "}],\"isError\":false,\"structuredContent\":" + r + "}"));
   EXPECT_EQ(serve("{\"id\":8,\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\",\"arguments\":{\"days_ago\":400000}}}\n"),
             ok("8", "{\"content\":[{\"type\":\"text\",\"text\":\"days_ago must be between 0 and 365000\"}],\"isError\":true}"));
   // Arguments null: none, so the local zone. Arguments of any other type than

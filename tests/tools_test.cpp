@@ -3,6 +3,7 @@
 // environment.
 #include <gtest/gtest.h>
 
+#include "expected_time.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -163,19 +164,18 @@ TEST(ToolDispatch, ExactNamesOnly) {
 
 TEST(GetCurrentTime, Answers) {
   EXPECT_EQ(run(tool_get_current_time, "", "2025-06-01T12:00:00Z"),
-            "{\"ok\":true,\"timezone\":\"UTC\",\"datetime\":\"2025-06-01T12:00:00+00:00\","
-            "\"day_of_week\":\"Sunday\",\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}");
+            "{\"ok\":true," + reading_members({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"}) + "}");
   EXPECT_EQ(run(tool_get_current_time, "{\"timezone\":\"Asia/Kathmandu\"}", "2025-06-01T12:00:00Z"),
-            "{\"ok\":true,\"timezone\":\"Asia/Kathmandu\",\"datetime\":\"2025-06-01T17:45:00+05:45\","
-            "\"day_of_week\":\"Sunday\",\"is_dst\":false,\"utc_offset\":\"+05:45\",\"abbreviation\":\"+0545\"}");
+            "{\"ok\":true," +
+                reading_members({"Asia/Kathmandu", "2025-06-01T17:45:00+05:45", "Sunday", false, "+05:45", "+0545"}) + "}");
   EXPECT_EQ(error_of(tool_get_current_time, "{\"timezone\":\"Mars/Olympus\"}"),
             "Invalid timezone: No time zone found with key Mars/Olympus");
 }
 
 TEST(GetTimeAgo, IntervalsBoundsAndOrderOfChecks) {
   EXPECT_EQ(run(tool_get_time_ago, "{\"timezone\":\"UTC\",\"days_ago\":1}", "2025-01-01T00:00:00Z"),
-            "{\"ok\":true,\"timezone\":\"UTC\",\"datetime\":\"2024-12-31T00:00:00+00:00\","
-            "\"day_of_week\":\"Tuesday\",\"is_dst\":false,\"utc_offset\":\"+00:00\",\"abbreviation\":\"UTC\"}");
+            "{\"ok\":true," +
+                reading_members({"UTC", "2024-12-31T00:00:00+00:00", "Tuesday", false, "+00:00", "UTC"}) + "}");
   EXPECT_NE(run(tool_get_time_ago, "{\"days_ago\":\"2\"}", "2025-01-03T00:00:00Z").find("2025-01-01T00:00:00"),
             std::string::npos);
   EXPECT_NE(run(tool_get_time_ago, "{\"days_ago\":365000,\"hours_ago\":100000000,\"minutes_ago\":100000000,"
@@ -199,11 +199,11 @@ TEST(ConvertTime, OrdinaryRepeatedAndSkipped) {
   EXPECT_EQ(run(tool_convert_time,
                 "{\"time\":\"09:00\",\"source_timezone\":\"America/New_York\",\"target_timezone\":\"Asia/Kolkata\"}",
                 "2025-01-15T12:00:00Z"),
-            "{\"ok\":true,\"source\":{\"timezone\":\"America/New_York\",\"datetime\":\"2025-01-15T09:00:00-05:00\","
-            "\"day_of_week\":\"Wednesday\",\"is_dst\":false,\"utc_offset\":\"-05:00\",\"abbreviation\":\"EST\"},"
-            "\"target\":{\"timezone\":\"Asia/Kolkata\",\"datetime\":\"2025-01-15T19:30:00+05:30\","
-            "\"day_of_week\":\"Wednesday\",\"is_dst\":false,\"utc_offset\":\"+05:30\",\"abbreviation\":\"IST\"},"
-            "\"time_difference\":\"+10.5h\",\"later_occurrence\":null}");
+            "{\"ok\":true,\"source\":" +
+                reading_json({"America/New_York", "2025-01-15T09:00:00-05:00", "Wednesday", false, "-05:00", "EST"}) +
+                ",\"target\":" +
+                reading_json({"Asia/Kolkata", "2025-01-15T19:30:00+05:30", "Wednesday", false, "+05:30", "IST"}) +
+                ",\"time_difference\":\"+10.5h\",\"later_occurrence\":null}");
 
   const std::string repeated = run(
       tool_convert_time, "{\"time\":\"02:30\",\"source_timezone\":\"Europe/Berlin\",\"target_timezone\":\"UTC\"}",

@@ -1,3 +1,5 @@
+// UTC offsets, DST flags and abbreviations of zones at chosen instants,
+// within the stored entries and under each zone's rule after them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

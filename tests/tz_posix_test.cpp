@@ -1,3 +1,4 @@
+// The POSIX TZ rule parsers and the rule-year arithmetic built on them.
 #include <gtest/gtest.h>
 
 #include <cstring>

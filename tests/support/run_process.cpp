@@ -1,3 +1,5 @@
+// Runs the executable under test as a host would: pipes, a fixed
+// environment, exit status, and what it wrote to each stream.
 #include "run_process.h"
 
 #include <fcntl.h>
