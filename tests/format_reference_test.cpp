@@ -1,12 +1,15 @@
 // The hand-written formatting of replies against other writers of the same
-// texts: offsets and instants against printf, differences against
-// std::to_chars (shortest-exact decimal conversion, no printf involved), for
-// every offset, instant and difference tried.
+// texts: offsets and instants against printf (the date from the C library's
+// gmtime_r), differences against std::to_chars (shortest-exact decimal
+// conversion, no printf involved), JSON strings against a bytewise escape
+// with a UTF-8 reader of its own, for every offset, instant, difference and
+// text tried.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -23,11 +26,12 @@ std::string printf_offset(int offset) {
 }
 
 std::string printf_iso(int64_t t, int offset) {
-  int32_t y, mo, d, h, mi, s;
-  time_split(t, offset, &y, &mo, &d, &h, &mi, &s, nullptr);
+  const time_t local = static_cast<time_t>(t + offset);
+  struct tm tm {};
+  gmtime_r(&local, &tm);
   char out[96];
-  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d%s", y, mo, d, h, mi, s,
-                printf_offset(offset).c_str());
+  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d%s", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, printf_offset(offset).c_str());
   return out;
 }
 
@@ -85,13 +89,34 @@ TEST(FormatReference, InstantsAsPrintfWritesThem) {
 
 namespace {
 
+// The length of the UTF-8 character at s, decoded and judged by its value
+// (RFC 3629: no overlong form, no surrogate, nothing past U+10FFFF); 0 when
+// none starts there.
+size_t reference_utf8(const unsigned char *s, size_t n) {
+  size_t len;
+  uint32_t least;
+  if (s[0] < 0x80) return 1;
+  if ((s[0] & 0xE0) == 0xC0) len = 2, least = 0x80;
+  else if ((s[0] & 0xF0) == 0xE0) len = 3, least = 0x800;
+  else if ((s[0] & 0xF8) == 0xF0) len = 4, least = 0x10000;
+  else return 0;
+  if (n < len) return 0;
+  uint32_t cp = s[0] & (0x7Fu >> len);
+  for (size_t i = 1; i < len; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (s[i] & 0x3Fu);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
 // JSON string escaping written the plain way, one byte at a time.
 std::string reference_escape(const std::string &s) {
   std::string out = "\"";
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const size_t n = utf8_sequence(s.data() + i, s.size() - i);
+      const size_t n = reference_utf8(reinterpret_cast<const unsigned char *>(s.data()) + i, s.size() - i);
       out += n ? s.substr(i, n) : "\xef\xbf\xbd";
       i += n ? n : 1;
       continue;

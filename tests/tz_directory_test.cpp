@@ -56,65 +56,80 @@ TEST(TzTables, Invariants) {
 }
 
 TEST(TzTables, DecodedRows) {
-  const tz_zone_rec &ny = row("America/New_York");
-  EXPECT_STREQ(TZ_RULE_POOL + ny.rule_pos, "EST5EDT,M3.2.0,M11.1.0");
-  EXPECT_EQ(ny.base_off, -18000);
-  EXPECT_STREQ(TZ_ABBR_POOL + ny.base_abbr, "EST");
-  EXPECT_EQ(ny.tr_count, 46);
-  EXPECT_EQ(TZ_TR_T[ny.tr_first], 5727600u);  // 2015-03-08T07:00:00Z
-  EXPECT_EQ(TZ_TR_OFF[ny.tr_first], -14400);
-  EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[ny.tr_first], "EDT");
-  EXPECT_EQ(TZ_TR_T[ny.tr_first + 45], 720597600u);  // 2037-11-01T06:00:00Z
+  // What the rows say of chosen zones; a null or negative field is not checked.
+  constexpr int kAny = -1;
+  struct RowCase {
+    const char *zone, *rule;
+    int base_off, base_dst;
+    const char *base_abbr;
+    int tr_count;
+  } rows[] = {
+      {"America/New_York", "EST5EDT,M3.2.0,M11.1.0", -18000, 0, "EST", 46},
+      {"America/Vancouver", "MST7", kAny, kAny, nullptr, 24},  // 2026a: permanent -07
+      {"America/Edmonton", "CST6", kAny, kAny, nullptr, kAny},  // 2026c to 2026f: Alberta stays at -06
+      {"Africa/Casablanca", "<+00>0", kAny, kAny, nullptr, kAny},
+      {"MET", "MET-1MEST,M3.5.0,M10.5.0/3", kAny, kAny, nullptr, kAny},  // Debian 12's package keeps MET's own
+      {"Europe/Chisinau", "EET-2EEST,M3.5.0/3,M10.5.0/4", kAny, kAny, nullptr, kAny},
+      {"Europe/Dublin", "GMT0IST,M3.5.0/1,M10.5.0", kAny, kAny, nullptr, kAny},  // rearguard: GMT standard, IST summer
+      {"Australia/Sydney", nullptr, 39600, 1, "AEDT", kAny},
+      {"Australia/Lord_Howe", nullptr, kAny, kAny, nullptr, 46},
+      // No entry that changes nothing: zic's no-op at 2038-01-19T03:14:07Z is
+      // not kept, so a zone without changes since 2015 has none.
+      {"Asia/Dubai", nullptr, 14400, 0, "+04", 0},
+      {"Zulu", "UTC0", 0, 0, "UTC", 0},
+  };
+  for (const RowCase &c : rows) {
+    SCOPED_TRACE(c.zone);
+    const tz_zone_rec &r = row(c.zone);
+    if (c.rule) {
+      EXPECT_STREQ(TZ_RULE_POOL + r.rule_pos, c.rule);
+    }
+    if (c.base_off != kAny) {
+      EXPECT_EQ(r.base_off, c.base_off);
+    }
+    if (c.base_dst != kAny) {
+      EXPECT_EQ(r.base_dst, c.base_dst);
+    }
+    if (c.base_abbr) {
+      EXPECT_STREQ(TZ_ABBR_POOL + r.base_abbr, c.base_abbr);
+    }
+    if (c.tr_count != kAny) {
+      EXPECT_EQ(r.tr_count, c.tr_count);
+    }
+  }
+
+  // Chosen entries: the first, an index, or the last (index -1) of a zone's run.
+  struct EntryCase {
+    const char *zone;
+    int index;
+    int64_t at;  // UTC
+    int off, dst;
+    const char *abbr;
+  } entries[] = {
+      {"America/New_York", 0, tz_days_from_civil(2015, 3, 8) * TZ_SECONDS_PER_DAY + 7 * TZ_SECONDS_PER_HOUR, -14400, 1, "EDT"},
+      {"America/New_York", 45, tz_days_from_civil(2037, 11, 1) * TZ_SECONDS_PER_DAY + 6 * TZ_SECONDS_PER_HOUR, -18000, 0, "EST"},
+      {"America/Vancouver", -1, tz_days_from_civil(2026, 11, 1) * TZ_SECONDS_PER_DAY + 9 * TZ_SECONDS_PER_HOUR, -25200, 0, "MST"},
+      {"Africa/Casablanca", -1, tz_days_from_civil(2026, 9, 20) * TZ_SECONDS_PER_DAY + TZ_SECONDS_PER_HOUR, 0, 0, "+00"},
+  };
+  for (const EntryCase &c : entries) {
+    SCOPED_TRACE(testing::Message() << c.zone << " entry " << c.index);
+    const tz_zone_rec &r = row(c.zone);
+    ASSERT_GT(r.tr_count, 0);
+    const uint32_t j = r.tr_first + (c.index < 0 ? r.tr_count - 1u : static_cast<uint32_t>(c.index));
+    EXPECT_EQ(TZ_TR_T[j] + TZ_EPOCH, c.at);
+    EXPECT_EQ(TZ_TR_OFF[j], c.off);
+    EXPECT_EQ(TZ_TR_DST[j], c.dst);
+    EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[j], c.abbr);
+  }
 
   // An alias carries its own copy of the target's data.
-  const tz_zone_rec &us = row("US/Eastern");
+  const tz_zone_rec &ny = row("America/New_York"), &us = row("US/Eastern");
   EXPECT_NE(us.tr_first, ny.tr_first);
   EXPECT_EQ(us.rule_pos, ny.rule_pos);
   EXPECT_EQ(us.base_off, ny.base_off);
   EXPECT_EQ(0, std::memcmp(&TZ_TR_T[us.tr_first], &TZ_TR_T[ny.tr_first], 46 * sizeof(uint32_t)));
-
-  const tz_zone_rec &zulu = row("Zulu");
-  EXPECT_EQ(zulu.tr_first, static_cast<uint32_t>(TZ_TR_COUNT));  // the last row ends the runs
-  EXPECT_EQ(zulu.tr_count, 0);
-
-  // 2026a: British Columbia moved to permanent -07.
-  const tz_zone_rec &van = row("America/Vancouver");
-  EXPECT_EQ(van.tr_count, 24);
-  EXPECT_STREQ(TZ_RULE_POOL + van.rule_pos, "MST7");
-  const uint32_t last = van.tr_first + van.tr_count - 1;
-  EXPECT_EQ(TZ_TR_T[last] + TZ_EPOCH, tz_days_from_civil(2026, 11, 1) * 86400 + 9 * 3600);
-  EXPECT_EQ(TZ_TR_OFF[last], -25200);
-  EXPECT_EQ(TZ_TR_DST[last], 0);
-  EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[last], "MST");
-
-  // 2026c to 2026f: Alberta stays at -06, Morocco at +00 from 2026-09-20.
-  EXPECT_STREQ(TZ_RULE_POOL + row("America/Edmonton").rule_pos, "CST6");
-  const tz_zone_rec &casa = row("Africa/Casablanca");
-  EXPECT_STREQ(TZ_RULE_POOL + casa.rule_pos, "<+00>0");
-  ASSERT_GE(casa.tr_count, 1);
-  const uint32_t change = casa.tr_first + casa.tr_count - 1;
-  EXPECT_EQ(TZ_TR_T[change] + TZ_EPOCH, tz_days_from_civil(2026, 9, 20) * 86400 + 3600);
-  EXPECT_EQ(TZ_TR_OFF[change], 0);
-  EXPECT_STREQ(TZ_ABBR_POOL + TZ_TR_ABBR[change], "+00");
-  // Debian's package keeps MET's own abbreviations.
-  EXPECT_STREQ(TZ_RULE_POOL + row("MET").rule_pos, "MET-1MEST,M3.5.0,M10.5.0/3");
-
-  EXPECT_STREQ(TZ_RULE_POOL + row("Europe/Chisinau").rule_pos, "EET-2EEST,M3.5.0/3,M10.5.0/4");
-
-  // No entry that changes nothing: zic's no-op at 2038-01-19T03:14:07Z is
-  // not kept, so a zone without changes since 2015 has none.
-  const tz_zone_rec &dubai = row("Asia/Dubai");
-  EXPECT_EQ(dubai.tr_count, 0);
-  EXPECT_EQ(dubai.base_off, 14400);
-  EXPECT_STREQ(TZ_ABBR_POOL + dubai.base_abbr, "+04");
-  EXPECT_EQ(row("Australia/Lord_Howe").tr_count, 46);
-
-  const tz_zone_rec &sydney = row("Australia/Sydney");
-  EXPECT_EQ(sydney.base_off, 39600);
-  EXPECT_EQ(sydney.base_dst, 1);
-  EXPECT_STREQ(TZ_ABBR_POOL + sydney.base_abbr, "AEDT");
-  // Rearguard form: Dublin keeps GMT as standard and IST as summer time.
-  EXPECT_STREQ(TZ_RULE_POOL + row("Europe/Dublin").rule_pos, "GMT0IST,M3.5.0/1,M10.5.0");
+  // The last row ends the runs.
+  EXPECT_EQ(row("Zulu").tr_first, static_cast<uint32_t>(TZ_TR_COUNT));
 }
 
 TEST(TzDirectory, CountAndNames) {
