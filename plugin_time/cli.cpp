@@ -7,6 +7,9 @@
 
 #include "json_doc.h"
 #include "plugin_time.h"
+#include "catalogue.h"
+#include "tz.h"
+#include "tool_table.h"
 
 namespace {
 

@@ -20,7 +20,10 @@
 #include <string>
 
 #include "json_doc.h"
+#include "envelope.h"
 #include "plugin_time.h"
+#include "tools.h"
+#include "tz.h"
 
 extern "C" {
 void *__libc_malloc(size_t n);

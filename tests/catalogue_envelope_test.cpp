@@ -1,12 +1,15 @@
 // The tool catalogue and the two result envelopes, as exact texts.
 #include <gtest/gtest.h>
 
-#include "expected_time.h"
 #include <string>
 
+#include "buf.h"
+#include "catalogue.h"
+#include "envelope.h"
 #include "expected_catalogue.h"
+#include "expected_time.h"
 #include "json_doc.h"
-#include "timeutil.h"
+#include "tools.h"
 
 TEST(ToolsListJson, ExactTextForUtc) {
   const heap_text text(tools_list_json());

@@ -13,7 +13,8 @@
 #include <random>
 #include <string>
 
-#include "timeutil.h"
+#include "buf.h"
+#include "format.h"
 
 namespace {
 

@@ -2,12 +2,15 @@
 // differences and the time result object.
 #include <gtest/gtest.h>
 
-#include "expected_time.h"
 #include <cstdlib>
 #include <string>
 
+#include "buf.h"
+#include "clock.h"
+#include "expected_time.h"
+#include "format.h"
 #include "json_doc.h"
-#include "timeutil.h"
+#include "tz.h"
 
 TEST(TimeParseNow, AcceptsAndRefuses) {
   struct Case {

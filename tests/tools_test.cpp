@@ -3,13 +3,16 @@
 // environment.
 #include <gtest/gtest.h>
 
-#include "expected_time.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "buf.h"
+#include "envelope.h"
+#include "expected_time.h"
 #include "json_doc.h"
-#include "timeutil.h"
+#include "tool_table.h"
+#include "tools.h"
 
 namespace {
 

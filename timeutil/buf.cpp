@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "timeutil.h"
+#include "buf.h"
+#include "utf8.h"
 
 void buf_init(buf_t *b) { *b = buf_t{nullptr, 0, 0, false}; }
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "json_doc.h"
-#include "timeutil.h"
+#include "catalogue.h"
+#include "tool_table.h"
+#include "format.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "timeutil.h"
+#include "clock.h"
+#include "tz.h"
 
 bool time_parse_now(const char *text, int64_t *out) {
   if (!text || !*text) return false;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "json_doc.h"
-#include "timeutil.h"
+#include "envelope.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "timeutil.h"
+#include "format.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "json_doc.h"
-#include "timeutil.h"
+#include "tools.h"
+#include "format.h"
+#include "clock.h"
 
 namespace {
 

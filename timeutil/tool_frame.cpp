@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "json_doc.h"
-#include "timeutil.h"
+#include "tool_frame.h"
+#include "tool_table.h"
+#include "utf8.h"
 
 namespace {
 constexpr size_t kMessageMax = 767;  // bytes of a formatted error message

@@ -2,7 +2,8 @@
 // arguments, each argument with everything said of it anywhere.
 #include <cstring>
 
-#include "timeutil.h"
+#include "tool_table.h"
+#include "tools.h"
 
 namespace {
 

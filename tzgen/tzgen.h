@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../tz/tz_posix.h"
-#include "../tz/tz_tables.h"
+#include "tz_posix.h"
+#include "tz_tables.h"
 
 namespace tzgen {
 

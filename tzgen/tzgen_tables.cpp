@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "../tz/tz.h"
-#include "../tz/tz_posix.h"
+#include "tz.h"
+#include "tz_posix.h"
 #include "tzgen.h"
 
 namespace tzgen {

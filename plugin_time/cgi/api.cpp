@@ -9,6 +9,10 @@
 
 #include "api.h"
 #include "replies.h"
+#include "tool_table.h"
+#include "utf8.h"
+#include "tool_frame.h"
+#include "envelope.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "replies.h"
 #include "request.h"
 #include "request_buffer.h"
+#include "utf8.h"
+#include "tool_table.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "program_identity.h"
 #include "reply_headers.h"
 #include "web_assets.h"
+#include "tz.h"
+#include "catalogue.h"
 
 namespace {
 

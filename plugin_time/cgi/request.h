@@ -8,7 +8,7 @@
 
 #include "cgi.h"
 #include "json_doc.h"
-#include "timeutil.h"
+#include "buf.h"
 
 struct cgi_request {
   const cgi_env &env;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "json_doc.h"
-#include "timeutil.h"
+#include "buf.h"
 
 // The error codes: JSON-RPC's own, then those MCP defines in its reserved range.
 enum jsonrpc_code : int {

@@ -7,7 +7,7 @@
 
 #include "era.h"
 #include "request_buffer.h"
-#include "timeutil.h"
+#include "buf.h"
 
 // The line buffer's bytes: a line keeps at most MCP_LINE_MAX - 1.
 constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;

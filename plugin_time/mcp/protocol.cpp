@@ -11,6 +11,10 @@
 #include "json_doc.h"
 #include "mcp.h"
 #include "server_identity.h"
+#include "catalogue.h"
+#include "tool_frame.h"
+#include "tool_table.h"
+#include "envelope.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The server's identity, read by initialize and server/discover alike.
 #include "server_identity.h"
+#include "tz.h"
 
 void mcp_server_info(buf_t *b) { buf_add(b, MCP_SERVER_INFO_JSON, sizeof MCP_SERVER_INFO_JSON - 1); }
 

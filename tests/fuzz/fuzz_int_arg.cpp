@@ -4,7 +4,7 @@
 #include <string>
 
 #include "json_doc.h"
-#include "timeutil.h"
+#include "tool_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   tool_out o;
   tool_out_init(&o);
-  const int n = int_arg(yyjson_doc_get_root(doc.get()), "n", 365000, &o);
-  if (n < 0 || n > 365000 || (o.failed && n != 0)) __builtin_trap();
+  constexpr int maximum = 365000;
+  const tool_arg arg{"n", tool_arg_kind::integer, "", false, false, maximum, 0};
+  const int n = int_arg(yyjson_doc_get_root(doc.get()), arg, &o);
+  if (n < 0 || n > maximum || (o.failed && n != 0)) __builtin_trap();
   tool_free(&o);
   return 0;
 }

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "timeutil.h"
+#include "clock.h"
+#include "format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
