@@ -31,6 +31,7 @@ add_library(plugin_time_core STATIC
   plugin_time/mcp/protocol.cpp
   plugin_time/mcp/stdio_transport.cpp
   plugin_time/cgi/cgi.cpp
+  plugin_time/cgi/request.cpp
   plugin_time/cgi/query.cpp
   plugin_time/cgi/api.cpp
   plugin_time/cgi/replies.cpp

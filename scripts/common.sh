@@ -29,5 +29,9 @@ install_missing() {
 # 2026f, 2026f and 2026c).
 release_of() { local r=${1#tzdata_}; echo "${r%%[-.]*}"; }
 
+# same_files A B: true when the two files are equal byte for byte; otherwise
+# false, with their first differences on standard error.
+same_files() { cmp -s "$1" "$2" && return; diff "$1" "$2" | head -20 >&2; return 1; }
+
 # The project's version, as CMakeLists.txt states it.
 project_version() { sed -n 's/^project(plugin_time VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"; }

@@ -31,10 +31,5 @@ engine() {  # SOURCE OUT
 "$work/answers-$rev" < "$work/instants" > "$work/$rev.txt"
 "$work/answers-now" < "$work/instants" > "$work/now.txt"
 echo "compare-answers: $(wc -l < "$work/instants") zone instants, answers of $rev and of this tree"
-if cmp -s "$work/$rev.txt" "$work/now.txt"; then
-  echo "compare-answers: every answer is the same"
-else
-  echo "compare-answers: answers differ:" >&2
-  diff "$work/$rev.txt" "$work/now.txt" | head -20 >&2
-  exit 1
-fi
+same_files "$work/$rev.txt" "$work/now.txt" || { echo "compare-answers: answers differ (above)" >&2; exit 1; }
+echo "compare-answers: every answer is the same"

@@ -24,13 +24,9 @@ out=$root/tz/tz_tables.cpp
 "$build/tzgen" --tree "$tree" --windows "$root/tzgen/windows_zones.tsv" --release "$release" \
   --command "scripts/regen-tables.sh $release" --out "$out"
 if [ $check = 1 ]; then
-  if cmp -s "$out" "$root/tz/tz_tables.cpp"; then
-    echo "regen-tables: tz/tz_tables.cpp is reproduced byte for byte from $release"
-  else
-    echo "regen-tables: tz/tz_tables.cpp differs from what $release gives" >&2
-    diff "$root/tz/tz_tables.cpp" "$out" | head -20 >&2
-    exit 1
-  fi
+  same_files "$root/tz/tz_tables.cpp" "$out" ||
+    { echo "regen-tables: tz/tz_tables.cpp differs from what $release gives (above)" >&2; exit 1; }
+  echo "regen-tables: tz/tz_tables.cpp is reproduced byte for byte from $release"
   exit 0
 fi
 

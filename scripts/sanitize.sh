@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (LeakSanitizer included) and
 # UndefinedBehaviorSanitizer and runs the unit and end-to-end suites against
-# that build: any report fails the run.
+# that build (not the tests of the full check, which have builds of their
+# own): any report fails the run.
 #   scripts/sanitize.sh [BUILD_DIR]      (default build/asan)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -14,4 +15,4 @@ cmake --build "$out" -j"$(nproc)" --target plugin_time unit_tests e2e_tests conf
 [ -f "$build/tz-tree.path" ] && cp "$build/tz-tree.path" "$out/tz-tree.path"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$out"
-ctest --output-on-failure -j"$(nproc)" -E '^(node_|windows_|tables_|tz_currency_|tz_tree_)'
+ctest --output-on-failure -j"$(nproc)" -LE full -E '^(node_|windows_|tables_|tz_currency_|tz_tree_)'

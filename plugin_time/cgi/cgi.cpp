@@ -1,11 +1,9 @@
 // The CGI face: one request per process. The node password is checked
 // before anything else (the page is guarded too); then the request goes to
 // the MCP endpoint when its path is /mcp, else the body is read into static
-// storage, the action is found (query, body, format=json) and exactly one
+// storage (request.cpp), the action is found (query, body, format=json) and exactly one
 // reply is written: the page, a fixed JSON reply, a tool answer or an error
 // with its status line. Nothing on this path throws.
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -17,8 +15,6 @@
 
 namespace {
 
-constexpr size_t kBodyMax = REQUEST_BUFFER_SIZE - 1;  // the body buffer keeps one more byte for the NUL
-char g_body[REQUEST_BUFFER_SIZE];
 char g_scratch[REQUEST_BUFFER_SIZE];  // one decoded query value at a time
 
 // Whole bytes, lengths included (a NUL ends neither), in time that depends
@@ -29,14 +25,6 @@ bool same_secret(std::string_view given, std::string_view secret) {
   unsigned char diff = n == m ? 0 : 1;
   for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i % (m ? m : 1)]);
   return diff == 0 && n == m;
-}
-
-// CONTENT_LENGTH as strtol reads it, clamped to the 32-bit range.
-long content_length(const char *text) {
-  long v = std::strtol(text, nullptr, 10);
-  if (v > INT_MAX) v = INT_MAX;
-  if (v < INT_MIN) v = INT_MIN;
-  return v;
 }
 
 // Every action of the JSON API: a tool's, or a fixed reply's.
@@ -125,27 +113,6 @@ bool require_node_auth(const cgi_env &env) {
   // Whole: a value passes only when it is the password in full.
   const query_found pwd = query_value(env.query_string, "pwd", g_scratch, sizeof g_scratch);
   return pwd.found && pwd.whole && same_secret({g_scratch, pwd.len}, secret);
-}
-
-yyjson_val *cgi_body_root(cgi_request &r) {
-  if (!r.body_read_as_json && r.body[0]) r.body_doc.reset(json_read(r.body, std::strlen(r.body), &r.out_of_memory));
-  r.body_read_as_json = true;
-  return r.body_doc ? yyjson_doc_get_root(r.body_doc.get()) : nullptr;
-}
-
-bool cgi_read_body(cgi_request &r, FILE *in) {
-  const cgi_env &env = r.env;
-  if (!env.request_method || std::strcmp(env.request_method, "GET") == 0 || !env.content_length ||
-      !*env.content_length)
-    return true;
-  const long n = content_length(env.content_length);
-  if (n > static_cast<long>(kBodyMax)) return false;
-  if (n > 0) {
-    r.body_len = std::fread(g_body, 1, static_cast<size_t>(n), in);
-    g_body[r.body_len] = '\0';
-    r.body = g_body;
-  }
-  return true;
 }
 
 int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
