@@ -9,8 +9,8 @@ wine=/usr/lib/wine/wine64
 . "$root/tests/wine/env.sh"
 x86_64-w64-mingw32-gcc-posix -O2 -static -o "$build/windows/noop.exe" "$root/bench/noop.c"
 /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
-"$wine" "$build/windows/noop.exe" </dev/null >/dev/null 2>&1  # warm the prefix's services
-ns() { local s e; s=$(date +%s%N); "$wine" "$@" </dev/null >/dev/null 2>&1; e=$(date +%s%N); echo $((e - s)); }
+$fixed_layout "$wine" "$build/windows/noop.exe" </dev/null >/dev/null 2>&1  # warm the prefix's services
+ns() { local s e; s=$(date +%s%N); $fixed_layout "$wine" "$@" </dev/null >/dev/null 2>&1; e=$(date +%s%N); echo $((e - s)); }
 noop=0 exe=0 n=100
 for _ in $(seq $n); do
   noop=$((noop + $(ns "$build/windows/noop.exe")))

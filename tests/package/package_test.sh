@@ -93,8 +93,9 @@ if [ -z "$wine64" ]; then echo "no wine64: the Windows executables are not run";
 winexe=$tmp/win/plugin_time-${version}-win64/plugin_time.exe
 . "$root/tests/wine/env.sh"
 # Output to files: Wine's system processes keep a run's pipes open.
-wine_run() { "$wine64" "$winexe" "$@" > "$tmp/wine.out" 2>/dev/null; tr -d '\r' < "$tmp/wine.out"; }
+wine_run() { $fixed_layout "$wine64" "$winexe" "$@" > "$tmp/wine.out" 2>/dev/null; tr -d '\r' < "$tmp/wine.out"; }
 expect "archive .exe --version" "plugin_time $version" "$(wine_run --version < /dev/null)"
 expect "archive .exe answers MCP" '{"jsonrpc":"2.0","id":1,"result":{}}' \
   "$(printf '{"jsonrpc":"2.0","id":1,"method":"ping"}\n' > "$tmp/in"; wine_run --mcp < "$tmp/in")"
-(cd "$node_dir" && node mcpb_bundle.mjs "$tmp/mcpb" --platform win32 --wine "$wine64")
+# (node, and the wine it starts, inherit the fixed layout)
+(cd "$node_dir" && $fixed_layout node mcpb_bundle.mjs "$tmp/mcpb" --platform win32 --wine "$wine64")

@@ -10,7 +10,7 @@ unset TZ
 # open for as long as they live: write to files, never to this script's pipes.
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-run() { "$wine64" "$@" </dev/null >"$out/stdout" 2>/dev/null; tr -d '\r' < "$out/stdout"; }
+run() { $fixed_layout "$wine64" "$@" </dev/null >"$out/stdout" 2>/dev/null; tr -d '\r' < "$out/stdout"; }
 id=$(run "$build/windows/host_zone_probe.exe")
 want=$(run "$build/windows/plugin_time.exe" --win-tz "$id")
 got=$(run "$build/windows/plugin_time.exe" --help | sed -n 's/^zones: 598 embedded IANA zones; local is //p')

@@ -13,7 +13,7 @@ wineserver=$(dirname "$wine64")/wineserver
 # A server left by an earlier run that was cut short (a persistent one would
 # never end, and the wait below with it) goes first.
 "$wineserver" -k 2>/dev/null || true
-"$wine64" wineboot -i >/dev/null 2>&1 || true
+$fixed_layout "$wine64" wineboot -i >/dev/null 2>&1 || true
 "$wineserver" -w
 "$wineserver" -p </dev/null >/dev/null 2>&1
 echo "plugin_time.exe built; Wine prefix ready in $WINEPREFIX"
