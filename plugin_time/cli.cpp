@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "catalogue.h"
 #include "json_doc.h"
 #include "plugin_time.h"
-#include "catalogue.h"
-#include "tz.h"
 #include "tool_table.h"
+#include "tz.h"
 
 namespace {
 

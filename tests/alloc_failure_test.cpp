@@ -19,8 +19,8 @@
 #include <functional>
 #include <string>
 
-#include "json_doc.h"
 #include "envelope.h"
+#include "json_doc.h"
 #include "plugin_time.h"
 #include "tools.h"
 #include "tz.h"

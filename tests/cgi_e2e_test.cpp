@@ -2,8 +2,8 @@
 // gives, the whole reply checked byte for byte.
 #include <gtest/gtest.h>
 
-#include "expected_time.h"
 #include "expected_catalogue.h"
+#include "expected_time.h"
 #include "run_process.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // MCP sessions against the real executable over pipes: exact reply bytes.
 #include <gtest/gtest.h>
 
-#include "expected_time.h"
 #include "expected_catalogue.h"
+#include "expected_time.h"
 #include "run_process.h"
 
 namespace {

@@ -5,10 +5,10 @@
 // "annotations", the only place the MCP schema defines it.
 #include <cstdio>
 
-#include "json_doc.h"
 #include "catalogue.h"
-#include "tool_table.h"
 #include "format.h"
+#include "json_doc.h"
+#include "tool_table.h"
 
 namespace {
 

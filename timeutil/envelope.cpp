@@ -3,8 +3,8 @@
 // document's own compact JSON, so their byte layout is fixed.
 #include <cstring>
 
-#include "json_doc.h"
 #include "envelope.h"
+#include "json_doc.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clock.h"
+#include "format.h"
 #include "json_doc.h"
 #include "tools.h"
-#include "format.h"
-#include "clock.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // get_current_time and get_time_ago: one time result object each, for now
 // or for an exact elapsed interval before now (a day is always 86400 s).
-#include "tools.h"
 #include "clock.h"
 #include "format.h"
 #include "tool_table.h"
+#include "tools.h"
 
 void tool_get_current_time(yyjson_val *args, tool_out *o) {
   const int64_t now = time_now_utc();

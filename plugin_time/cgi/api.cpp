@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "api.h"
+#include "envelope.h"
 #include "replies.h"
+#include "tool_frame.h"
 #include "tool_table.h"
 #include "utf8.h"
-#include "tool_frame.h"
-#include "envelope.h"
 
 namespace {
 

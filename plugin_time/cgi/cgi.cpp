@@ -1,17 +1,17 @@
 // The CGI face: one request per process. The node password is checked
 // before anything else (the page is guarded too); then the request goes to
 // the MCP endpoint when its path is /mcp, else the body is read into static
-// storage (request.cpp), the action is found (query, body, format=json) and exactly one
-// reply is written: the page, a fixed JSON reply, a tool answer or an error
-// with its status line. Nothing on this path throws.
+// storage (request.cpp), the action is found (query, body, format=json) and
+// exactly one reply is written: the page, a fixed JSON reply, a tool answer
+// or an error with its status line. Nothing on this path throws.
 #include <cstring>
 #include <string_view>
 
 #include "replies.h"
 #include "request.h"
 #include "request_buffer.h"
-#include "utf8.h"
 #include "tool_table.h"
+#include "utf8.h"
 
 namespace {
 

@@ -11,13 +11,11 @@
 
 #include "mcp/mcp.h"
 #include "replies.h"
+#include "reply_headers.h"
 #include "request.h"
+#include "request_buffer.h"
 
 namespace {
-
-constexpr char kRefusalHeaders[] =
-    "Content-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
-    "X-Content-Type-Options: nosniff\r\n";
 
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -83,14 +81,10 @@ void refuse(FILE *out, const char *status, const char *headers, const char *mess
   buf_owner b;
   buf_puts(&b, status);
   buf_puts(&b, headers);
-  buf_puts(&b, kRefusalHeaders);
-  buf_puts(&b, "\r\n{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":");
+  buf_puts(&b, CGI_JSON_HEADER_LINES "\r\n{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":");
   json_str(&b, message);
   buf_puts(&b, "}}\n");
-  if (buf_ok(&b))
-    cgi_write(out, {b.data, b.len});
-  else
-    cgi_reply_out_of_memory(out);
+  cgi_write_whole(out, b);
 }
 
 // The HTTP status of a JSON-RPC reply: a message refused as such is a bad
@@ -115,6 +109,7 @@ void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out) {
   if (!json_content(env.content_type))
     return refuse(out, "Status: 415 Unsupported Media Type\r\n", "",
                   "Unsupported media type: the body must be application/json");
+  static_assert(REQUEST_BUFFER_SIZE - 1 == 1048575, "the 413 message names the limit");
   if (!cgi_read_body(r, in))
     return refuse(out, "Status: 413 Payload Too Large\r\n", "",
                   "Payload too large: the body may have at most 1048575 bytes");
@@ -124,12 +119,9 @@ void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out) {
   if (!o.replied) return cgi_write(out, "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n");
   buf_owner whole;
   buf_puts(&whole, reply_status(o));
-  buf_puts(&whole, kRefusalHeaders);
-  buf_puts(&whole, "\r\n");
+  buf_puts(&whole, CGI_JSON_HEADER_LINES "\r\n");
   buf_add(&whole, reply.data, reply.len);
   buf_putc(&whole, '\n');
-  if (buf_ok(&whole) && buf_ok(&reply))
-    cgi_write(out, {whole.data, whole.len});
-  else
-    cgi_reply_out_of_memory(out);
+  if (!buf_ok(&reply)) buf_fail(&whole);
+  cgi_write_whole(out, whole);
 }

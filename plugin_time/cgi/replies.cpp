@@ -5,12 +5,12 @@
 
 #include <cstring>
 
+#include "catalogue.h"
 #include "json_doc.h"
 #include "program_identity.h"
 #include "reply_headers.h"
-#include "web_assets.h"
 #include "tz.h"
-#include "catalogue.h"
+#include "web_assets.h"
 
 namespace {
 
@@ -22,19 +22,18 @@ const char *status_line(int status) {
   }
 }
 
-// Writes the buffer's text, or the out-of-memory reply when it is not whole.
-void write_whole(FILE *out, const buf_t &b) {
-  if (buf_ok(&b))
-    cgi_write(out, {buf_str(&b), b.len});
-  else
-    cgi_reply_out_of_memory(out);
-}
-
 }  // namespace
 
 void cgi_write(FILE *out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
+}
+
+void cgi_write_whole(FILE *out, const buf_t &b) {
+  if (buf_ok(&b))
+    cgi_write(out, {buf_str(&b), b.len});
+  else
+    cgi_reply_out_of_memory(out);
 }
 
 void cgi_reply_out_of_memory(FILE *out) { cgi_write(out, {OUT_OF_MEMORY_REPLY, sizeof OUT_OF_MEMORY_REPLY - 1}); }
@@ -63,7 +62,7 @@ void cgi_reply_json(FILE *out, const char *text) {
   buf_add(&b, JSON_HEADERS, sizeof JSON_HEADERS - 1);
   buf_puts(&b, text);
   buf_putc(&b, '\n');
-  write_whole(out, b);
+  cgi_write_whole(out, b);
 }
 
 void cgi_reply_error(FILE *out, int status, const char *message) {
@@ -73,7 +72,7 @@ void cgi_reply_error(FILE *out, int status, const char *message) {
   buf_puts(&b, "{\"ok\":false,\"error\":");
   json_str(&b, message);
   buf_puts(&b, "}\n");
-  write_whole(out, b);
+  cgi_write_whole(out, b);
 }
 
 void cgi_reply_unauthorized(FILE *out, bool bearer_challenge) {

@@ -19,6 +19,8 @@ void cgi_reply_out_of_memory(FILE *out);
 void cgi_reply_unauthorized(FILE *out, bool bearer_challenge);
 // Writes a whole header block and body as they are.
 void cgi_write(FILE *out, std::string_view text);
+// Writes the buffer's text, or the out-of-memory reply when it is not whole.
+void cgi_write_whole(FILE *out, const buf_t &b);
 
 // The fixed actions' JSON texts.
 void cgi_zones_json(buf_t *b);

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "buf.h"
 #include "cgi.h"
 #include "json_doc.h"
-#include "buf.h"
 
 struct cgi_request {
   const cgi_env &env;

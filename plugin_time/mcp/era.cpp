@@ -15,6 +15,11 @@ void refuse(mcp_era_verdict *v, int code, const char *message) {
   buf_puts(&v->message, message);
 }
 
+void refuse_version(mcp_era_verdict *v, std::string_view requested) {
+  refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
+  v->requested = requested;
+}
+
 void quoted(buf_t *b, std::string_view text) {
   buf_putc(b, '\'');
   buf_add(b, text.data(), text.size());
@@ -88,8 +93,7 @@ void check_legacy_headers(const jsonrpc_message &m, const mcp_http_headers &h, m
   if (m.method == "initialize" || !h.protocol_version || MCP_VERSION_LEGACY == h.protocol_version) return;
   if (MCP_VERSION_MODERN == h.protocol_version)
     return mismatch(v, "MCP-Protocol-Version", h.protocol_version, "");
-  refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
-  v->requested = h.protocol_version;
+  refuse_version(v, h.protocol_version);
 }
 
 }  // namespace
@@ -112,11 +116,7 @@ void mcp_era_of(const jsonrpc_message &m, const mcp_http_headers *http, mcp_era_
   if (http && http->protocol_version && named != http->protocol_version)
     return mismatch(v, "MCP-Protocol-Version", http->protocol_version, named);
   if (named == MCP_VERSION_LEGACY) return;
-  if (named != MCP_VERSION_MODERN) {
-    refuse(v, MCP_UNSUPPORTED_VERSION, "Unsupported protocol version");
-    v->requested = named;
-    return;
-  }
+  if (named != MCP_VERSION_MODERN) return refuse_version(v, named);
   yyjson_val *capabilities = member(meta, MCP_META_CLIENT_CAPABILITIES);
   if (!capabilities)
     return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities is required");

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "json_doc.h"
 #include "buf.h"
+#include "json_doc.h"
 
 // The error codes: JSON-RPC's own, then those MCP defines in its reserved range.
 enum jsonrpc_code : int {

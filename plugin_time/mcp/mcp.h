@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "buf.h"
 #include "era.h"
 #include "request_buffer.h"
-#include "buf.h"
 
 // The line buffer's bytes: a line keeps at most MCP_LINE_MAX - 1.
 constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;

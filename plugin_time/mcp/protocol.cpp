@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "catalogue.h"
+#include "envelope.h"
 #include "era.h"
 #include "json_doc.h"
 #include "mcp.h"
 #include "server_identity.h"
-#include "catalogue.h"
 #include "tool_frame.h"
 #include "tool_table.h"
-#include "envelope.h"
 
 namespace {
 

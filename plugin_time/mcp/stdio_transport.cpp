@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "json_doc.h"
 #include "mcp.h"
 #include "stdio_platform.h"
 
@@ -31,10 +31,6 @@ void serve_line(char *line, size_t len, FILE *out) {
   std::fflush(out);
 }
 
-struct free_deleter {
-  void operator()(char *p) const { std::free(p); }
-};
-
 }  // namespace
 
 int mcp_serve(FILE *in, FILE *out, FILE *err) {
@@ -42,8 +38,9 @@ int mcp_serve(FILE *in, FILE *out, FILE *err) {
   // piece is answered before the next read, which waits only when no whole
   // line is left. A line keeps its first MCP_LINE_MAX - 1 bytes.
   constexpr size_t kPiece = 65536;
-  const std::unique_ptr<char, free_deleter> line_buffer(static_cast<char *>(std::malloc(MCP_LINE_MAX)));
-  const std::unique_ptr<char, free_deleter> piece_buffer(static_cast<char *>(std::malloc(kPiece)));
+  static_assert(MCP_LINE_MAX == 1 << 20, "the start-up message below names the size");
+  const heap_text line_buffer(static_cast<char *>(std::malloc(MCP_LINE_MAX)));
+  const heap_text piece_buffer(static_cast<char *>(std::malloc(kPiece)));
   char *line = line_buffer.get(), *piece = piece_buffer.get();
   if (!line || !piece) {
     std::fputs("plugin_time: the MCP server cannot start: out of memory for its 1 MiB line buffer\n", err);

@@ -13,7 +13,9 @@ command -v wrk >/dev/null || { echo "http_load_test: wrk is not installed (apt-g
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z "$root/scripts/serve.sh" --port "$port" >/dev/null 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null' EXIT
+# The server's own exit status after the TERM is no verdict (and set -e
+# would let it replace the script's).
+trap 'kill $server 2>/dev/null && wait $server 2>/dev/null || true' EXIT
 for _ in $(seq 100); do curl -fs "http://127.0.0.1:$port/plugins" >/dev/null 2>&1 && break; sleep 0.1; done
 
 expect_convert='"target":{"timezone":"Asia/Kolkata","datetime":"2025-06-01T18:30:00+05:30"'
