@@ -155,13 +155,11 @@ namespace {
 constexpr char kMcpOutOfMemory[] = "\"error\":{\"code\":-32603,\"message\":\"Internal error: out of memory\"}}";
 
 // An MCP reply with one allocation refused: the reply given when nothing
-// fails, or -32603 for this request (with its id; with none when the request
-// itself could not be read).
+// fails, or -32603 for this request, always with its id (requests are read
+// in memory set aside for them, so the id is never lost).
 void expect_mcp_whole(const std::string &got, const std::string &right, const std::string &id) {
   if (got == right) return;
-  EXPECT_TRUE(got == "{\"jsonrpc\":\"2.0\",\"id\":" + id + "," + kMcpOutOfMemory ||
-              got == std::string("{\"jsonrpc\":\"2.0\",\"id\":null,") + kMcpOutOfMemory)
-      << "reply: " << got << "\nright: " << right;
+  EXPECT_EQ(got, "{\"jsonrpc\":\"2.0\",\"id\":" + id + "," + kMcpOutOfMemory) << "right: " << right;
 }
 
 std::string mcp_reply(const std::string &line) {
@@ -266,6 +264,42 @@ TEST_F(MemoryRunsOut, CgiActionsAndBody) {
               }, true),
               1);
   }
+}
+
+// A tools/call POST to the MCP endpoint: the right reply, the request's own
+// -32603 with its id, or the CGI 500 when the reply cannot be had whole.
+TEST_F(MemoryRunsOut, McpOverHttp) {
+  setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
+  const std::string body =
+      R"({"jsonrpc":"2.0","id":"req-9","method":"tools/call","params":{"name":"get_current_time","arguments":{)"
+      R"("timezone":"Asia/Tokyo"},"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28",)"
+      R"("io.modelcontextprotocol/clientCapabilities":{}}}})";
+  const std::string length = std::to_string(body.size());
+  cgi_env env;
+  env.request_method = "POST";
+  env.content_length = length.c_str();
+  env.content_type = "application/json";
+  env.path_info = "/mcp";
+  env.host = "127.0.0.1";
+  env.origin = "http://localhost:6274";
+  env.mcp_protocol_version = "2026-07-28";
+  env.mcp_method = "tools/call";
+  env.mcp_name = "get_current_time";
+  cgi_files files;
+  ASSERT_TRUE(files.in && files.out);
+  const std::string right = files.reply(env, body);
+  const size_t body_at = right.find("\r\n\r\n") + 4;
+  ASSERT_NE(right.find("\"structuredContent\""), std::string::npos) << right;
+  const std::string oom_500 = "Status: 500 Internal Server Error\r\n";
+  EXPECT_GT(for_every_failure([&] {
+              g_armed = false;
+              const std::string got = files.reply(env, body);
+              if (got.rfind(oom_500, 0) == 0) return;
+              ASSERT_EQ(got.compare(0, body_at, right, 0, body_at), 0) << got;
+              expect_mcp_whole(got.substr(body_at, got.size() - body_at - 1), right.substr(body_at, right.size() - body_at - 1),
+                               "\"req-9\"");
+            }, true),
+            1);
 }
 
 TEST_F(MemoryRunsOut, McpServerStartsOrSaysWhy) {

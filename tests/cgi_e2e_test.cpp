@@ -236,6 +236,12 @@ TEST(Cgi, McpEndpoint) {
       "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{\"resultType\":\"complete\",\"prompts\":[],\"ttlMs\":300000,"
       "\"cacheScope\":\"private\",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\","
       "\"version\":\"1.0.2\"}}}}";
+  const std::string not_post = "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST";
+  const std::string kGrantRest = "Access-Control-Expose-Headers: WWW-Authenticate, Allow\r\nVary: Origin\r\n";
+  const auto no_id = [&](const std::string &status, int code, const std::string &message) {
+    return reply(status, "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\"}}");
+  };
+  const std::string read = "{\"jsonrpc\":\"2.0\",\"id\":10,\"method\":\"resources/read\",\"params\":{\"uri\":\"time://utc\"," + meta + "}}";
   const std::string forbidden = refusal("403 Forbidden", "", "Forbidden: the Host or Origin header names a host this node does not serve");
   const std::string mismatch = "Header mismatch: ";
   struct Case {
@@ -247,8 +253,10 @@ TEST(Cgi, McpEndpoint) {
       {"modern list", "POST", list, {}, reply("", prompts)},
       {"content type with parameters", "POST", list, {{"CONTENT_TYPE", "application/JSON; charset=utf-8"}}, reply("", prompts)},
       {"the node's own name, with a port", "POST", list,
-       {{"HTTP_HOST", "node.example:8443"}, {"HTTP_ORIGIN", "https://Node.Example:8443"}}, reply("", prompts)},
-      {"IPv6 loopback", "POST", list, {{"HTTP_HOST", "[::1]:80"}, {"HTTP_ORIGIN", "http://[::1]"}}, reply("", prompts)},
+       {{"HTTP_HOST", "node.example:8443"}, {"HTTP_ORIGIN", "https://Node.Example:8443"}},
+       "Access-Control-Allow-Origin: https://Node.Example:8443\r\n" + kGrantRest + reply("", prompts)},
+      {"IPv6 loopback", "POST", list, {{"HTTP_HOST", "[::1]:80"}, {"HTTP_ORIGIN", "http://[::1]"}},
+       "Access-Control-Allow-Origin: http://[::1]\r\n" + kGrantRest + reply("", prompts)},
       {"a session id is ignored", "POST", list, {{"HTTP_MCP_SESSION_ID", "abc"}}, reply("", prompts)},
       {"wrong password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_AUTHORIZATION", "Bearer nope"}},
        "Status: 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"plugin_time\"\r\n" + kJsonHeaders +
@@ -259,14 +267,26 @@ TEST(Cgi, McpEndpoint) {
       {"origin of another scheme", "POST", list, {{"HTTP_ORIGIN", "null"}}, forbidden},
       {"no Host", "POST", list, {{"HTTP_HOST", ""}}, forbidden},
       {"a listed name's prefix", "POST", list, {{"HTTP_HOST", "node.exam"}}, forbidden},
-      {"GET", "GET", "", {}, refusal("405 Method Not Allowed", "Allow: POST\r\n", "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST")},
-      {"DELETE", "DELETE", "", {}, refusal("405 Method Not Allowed", "Allow: POST\r\n", "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST")},
+      {"GET", "GET", "", {}, refusal("405 Method Not Allowed", "Allow: POST, OPTIONS\r\n", not_post)},
+      {"DELETE", "DELETE", "", {}, refusal("405 Method Not Allowed", "Allow: POST, OPTIONS\r\n", not_post)},
       {"text body", "POST", list, {{"CONTENT_TYPE", "text/plain"}},
        refusal("415 Unsupported Media Type", "", "Unsupported media type: the body must be application/json")},
       {"too large", "POST", list, {{"CONTENT_LENGTH", "1048576"}},
        refusal("413 Payload Too Large", "", "Payload too large: the body may have at most 1048575 bytes")},
-      {"batch", "POST", "[" + list + "]", {}, error("400 Bad Request", "null", -32600, "Invalid request: expected an object")},
-      {"not JSON", "POST", "{", {}, error("400 Bad Request", "null", -32700, "Parse error: not valid JSON")},
+      // A modern client's malformed messages: the schema has no null id, so none is written.
+      {"batch", "POST", "[" + list + "]", {}, no_id("400 Bad Request", -32600, "Invalid request: expected an object")},
+      {"not JSON", "POST", "{", {}, no_id("400 Bad Request", -32700, "Parse error: not valid JSON")},
+      {"empty body", "POST", "", {}, no_id("400 Bad Request", -32700, "Parse error: not valid JSON")},
+      {"invalid UTF-8", "POST", "{\"id\":1,\"method\":\"\xff\"}", {}, no_id("400 Bad Request", -32700, "Parse error: not valid JSON")},
+      {"a legacy client's batch keeps its null id", "POST", "[" + list + "]", {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
+       error("400 Bad Request", "null", -32600, "Invalid request: expected an object")},
+      {"object id, unsupported version: the id is checked first", "POST",
+       "{\"jsonrpc\":\"2.0\",\"id\":{\"a\":1},\"method\":\"tools/list\",\"params\":{\"_meta\":"
+       "{\"io.modelcontextprotocol/protocolVersion\":\"2099-01-01\"}}}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", "2099-01-01"}, {"HTTP_MCP_METHOD", "tools/list"}},
+       no_id("400 Bad Request", -32600, "Invalid request: id must be a string or an integer")},
+      {"jsonrpc 1.0", "POST", "{\"jsonrpc\":\"1.0\",\"id\":1,\"method\":\"prompts/list\",\"params\":{" + meta + "}}", {},
+       error("400 Bad Request", "1", -32600, "Invalid request: jsonrpc must be \\\"2.0\\\"")},
       {"notification", "POST", "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}", {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
        "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n"},
       {"client response", "POST", "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}", {}, "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n"},
@@ -282,6 +302,17 @@ TEST(Cgi, McpEndpoint) {
        reply("", "{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"resultType\":\"complete\",\"content\":[{\"type\":\"text\",\"text\":"
                  "\"days_ago must be between 0 and 365000\"}],\"isError\":true,\"_meta\":{\"io.modelcontextprotocol/serverInfo\":"
                  "{\"name\":\"time-server\",\"version\":\"1.0.2\"}}}}")},
+      {"Base64 read strictly: junk after the padding", "POST", call,
+       {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "=?base64?Z2V0X3RpbWVfYWdv=!!junk?="}},
+       error("400 Bad Request", "2", -32020, mismatch + "Mcp-Name header value '=?base64?Z2V0X3RpbWVfYWdv=!!junk?=' does not match body value 'get_time_ago'")},
+      {"Base64 read strictly: padding missing", "POST", call,
+       {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "=?base64?Z2V0X3RpbWVfYWdvAA?="}},
+       error("400 Bad Request", "2", -32020, mismatch + "Mcp-Name header value '=?base64?Z2V0X3RpbWVfYWdvAA?=' does not match body value 'get_time_ago'")},
+      {"resources/read names its URI", "POST", read, {{"HTTP_MCP_METHOD", "resources/read"}, {"HTTP_MCP_NAME", "time://utc"}},
+       reply("", "{\"jsonrpc\":\"2.0\",\"id\":10,\"error\":{\"code\":-32602,\"message\":\"Resource not found\","
+                 "\"data\":{\"uri\":\"time://utc\"}}}")},
+      {"resources/read without Mcp-Name", "POST", read, {{"HTTP_MCP_METHOD", "resources/read"}},
+       error("400 Bad Request", "10", -32020, mismatch + "Mcp-Name header is missing")},
       {"tool name header differs", "POST", call,
        {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "get_current_time"}},
        error("400 Bad Request", "2", -32020, mismatch + "Mcp-Name header value 'get_current_time' does not match body value 'get_time_ago'")},
@@ -312,6 +343,39 @@ TEST(Cgi, McpEndpoint) {
       {"legacy, method not found stays 200", "POST", "{\"jsonrpc\":\"2.0\",\"id\":8,\"method\":\"nope\"}",
        {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
        error("", "8", -32601, "Method not found")},
+      // Origin before the password: a foreign page learns nothing, and an
+      // origin is exactly scheme://host[:port].
+      {"foreign origin, password set", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_ORIGIN", "http://evil.example"}}, forbidden},
+      {"origin with user info", "POST", list, {{"HTTP_ORIGIN", "http://localhost:1@evil.example"}}, forbidden},
+      {"two origins", "POST", list, {{"HTTP_ORIGIN", "http://127.0.0.1:18090, http://evil.example"}}, forbidden},
+      {"origin with a path", "POST", list, {{"HTTP_ORIGIN", "http://localhost/x"}}, forbidden},
+      {"origin with an empty port", "POST", list, {{"HTTP_ORIGIN", "http://localhost:"}}, forbidden},
+      {"host with user info", "POST", list, {{"HTTP_HOST", "localhost:1@evil.example"}}, forbidden},
+      {"method before the password", "GET", "", {{"VANTO_PASSWORD", "s3cret"}},
+       refusal("405 Method Not Allowed", "Allow: POST, OPTIONS\r\n", not_post)},
+      {"media type before the password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"CONTENT_TYPE", "text/plain"}},
+       refusal("415 Unsupported Media Type", "", "Unsupported media type: the body must be application/json")},
+      // CORS: the preflight before the password, the grant on every reply to an allowed origin.
+      {"preflight from an allowed origin", "OPTIONS", "",
+       {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_ORIGIN", "http://localhost:6274"}},
+       "Status: 204 No Content\r\nAccess-Control-Allow-Origin: http://localhost:6274\r\n"
+       "Access-Control-Allow-Methods: POST\r\nAccess-Control-Allow-Headers: Authorization, Content-Type, "
+       "Last-Event-ID, MCP-Protocol-Version, Mcp-Method, Mcp-Name, Mcp-Session-Id, X-Vanto-Password\r\n"
+       "Access-Control-Max-Age: 600\r\nVary: Origin\r\nCache-Control: no-store\r\n\r\n"},
+      {"OPTIONS without an origin", "OPTIONS", "", {},
+       "Status: 204 No Content\r\nAllow: POST, OPTIONS\r\nCache-Control: no-store\r\n\r\n"},
+      {"preflight from a foreign origin", "OPTIONS", "", {{"HTTP_ORIGIN", "http://evil.example"}}, forbidden},
+      {"allowed origin's POST", "POST", list, {{"HTTP_ORIGIN", "http://localhost:6274"}},
+       "Access-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kJsonHeaders + prompts + "\n"},
+      {"allowed origin, wrong password", "POST", list,
+       {{"HTTP_ORIGIN", "http://localhost:6274"}, {"VANTO_PASSWORD", "s3cret"}},
+       "Status: 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"plugin_time\"\r\n"
+       "Access-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kJsonHeaders +
+           "{\"ok\":false,\"error\":\"invalid node password\"}\n"},
+      {"allowed origin's notification", "POST", "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}",
+       {{"HTTP_ORIGIN", "http://localhost:6274"}, {"HTTP_MCP_PROTOCOL_VERSION", ""}},
+       "Status: 202 Accepted\r\nAccess-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest +
+           "Cache-Control: no-store\r\n\r\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
@@ -326,7 +390,20 @@ TEST(Cgi, McpEndpoint) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.out);
   }
-  // Any other path is the CGI face as ever.
+  // /mcp/ is the endpoint too; any other path under /mcp is a JSON 404, and
+  // every other path is the CGI face as ever.
+  const Env endpoint = {{"PATH_INFO", "/mcp/"}, {"CONTENT_TYPE", "application/json"}, {"HTTP_HOST", "localhost"},
+                        {"HTTP_MCP_PROTOCOL_VERSION", "2026-07-28"}, {"HTTP_MCP_METHOD", "prompts/list"}};
+  EXPECT_EQ(cgi({"", "POST", list, endpoint}).out, reply("", prompts));
+  const std::string not_found = "Status: 404 Not Found\r\n" + kJsonHeaders +
+                                "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Not found: the MCP endpoint is /mcp\"}}\n";
+  for (const char *path : {"/mcp/x", "/MCP", "/Mcp/", "/mcp%2f", "/mcpx"}) {
+    SCOPED_TRACE(path);
+    Env at = endpoint;
+    at["PATH_INFO"] = path;
+    EXPECT_EQ(cgi({"", "POST", list, at}).out, not_found);
+  }
+  EXPECT_EQ(cgi({"", "GET", "", {{"PATH_INFO", "/mcp/x"}, {"VANTO_PASSWORD", "s3cret"}}}).out, kUnauthorized);
   EXPECT_TRUE(is_page(cgi({"", "GET", "", {{"PATH_INFO", "/other"}}}).out));
-  EXPECT_EQ(cgi({"action=info", "GET", "", {{"PATH_INFO", "/mcp/"}}}).out, kInfo);
+  EXPECT_EQ(cgi({"action=info", "GET", "", {{"PATH_INFO", "/m"}}}).out, kInfo);
 }

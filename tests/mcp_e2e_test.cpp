@@ -113,6 +113,8 @@ TEST(Mcp, InitializeAndToolsList) {
 // The stateless revision beside the legacy one: each method and error of a
 // modern request, with the same method asked the legacy way next to it.
 TEST(Mcp, ModernRevision) {
+  const std::string kBadId =
+      "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Invalid request: id must be a string or an integer\"}}\n";
   const std::string tokyo = reading_json({"Asia/Tokyo", "2025-06-01T21:00:00+09:00", "Sunday", false, "+09:00", "JST"});
   const std::string call_tokyo = "\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"Asia/Tokyo\"}";
   const std::string tokyo_members = "\"content\":[{\"type\":\"text\",\"text\":" + quoted_json(tokyo) +
@@ -163,8 +165,29 @@ TEST(Mcp, ModernRevision) {
       {"the legacy version named in _meta",
        meta("\"io.modelcontextprotocol/protocolVersion\":\"2025-06-18\""),
        ok("1", "{\"tools\":" + expected_catalogue("UTC") + "}")},
-      {"null id", modern("null", "tools/list"),
-       "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Invalid request: id must be a string or an integer\"}}\n"},
+      {"null id", modern("null", "tools/list"), kBadId},
+      // The id is judged before the era, so no refusal echoes an id the
+      // schema forbids; the modern envelope also needs jsonrpc "2.0".
+      {"object id, unsupported version",
+       "{\"jsonrpc\":\"2.0\",\"id\":{\"a\":1},\"method\":\"tools/list\",\"params\":{\"_meta\":"
+       "{\"io.modelcontextprotocol/protocolVersion\":\"2099-01-01\"}}}\n", kBadId},
+      {"fractional id, capabilities missing",
+       "{\"jsonrpc\":\"2.0\",\"id\":2.5,\"method\":\"tools/list\",\"params\":{\"_meta\":"
+       "{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\"}}}\n", kBadId},
+      {"jsonrpc 1.0 or none",
+       "{\"jsonrpc\":\"1.0\",\"id\":13,\"method\":\"tools/list\",\"params\":{" + kModernMeta + "}}\n"
+       "{\"id\":14,\"method\":\"tools/list\",\"params\":{" + kModernMeta + "}}\n",
+       err("13", -32600, "Invalid request: jsonrpc must be \\\"2.0\\\"") +
+           err("14", -32600, "Invalid request: jsonrpc must be \\\"2.0\\\"")},
+      // No resources and no prompts: reading one is not found, as each era says it.
+      {"resources/read and prompts/get",
+       modern("15", "resources/read", "\"uri\":\"time://utc\"") +
+           "{\"jsonrpc\":\"2.0\",\"id\":16,\"method\":\"resources/read\",\"params\":{\"uri\":\"a\\\"b\"}}\n" +
+           modern("17", "prompts/get", "\"name\":\"p\"") + legacy("18", "prompts/get") + modern("19", "resources/read"),
+       "{\"jsonrpc\":\"2.0\",\"id\":15,\"error\":{\"code\":-32602,\"message\":\"Resource not found\",\"data\":{\"uri\":\"time://utc\"}}}\n"
+       "{\"jsonrpc\":\"2.0\",\"id\":16,\"error\":{\"code\":-32002,\"message\":\"Resource not found\",\"data\":{\"uri\":\"a\\\"b\"}}}\n" +
+           err("17", -32602, "Unknown prompt: p") + err("18", -32602, "prompts/get needs params.name") +
+           err("19", -32602, "resources/read needs params.uri")},
       {"notifications get no reply",
        "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/cancelled\",\"params\":{\"requestId\":1," + kModernMeta + "}}\n",
        ""},
@@ -210,6 +233,13 @@ TEST(Mcp, OverlongLineIsCutAndTheNextIsRead) {
   exact += std::string(1048575 - exact.size() - 2, 'y') + "\"}";
   ASSERT_EQ(exact.size(), 1048575u);
   EXPECT_EQ(serve(exact + "\n"), ok("3", "{}"));
+  // The densest JSON of that length (a value every two bytes) is read in the
+  // memory set aside for it, so its id comes back with the answer.
+  std::string dense = "{\"id\":4,\"method\":\"ping\",\"params\":{\"p\":[0";
+  while (dense.size() < 1048575 - 3) dense += ",0";
+  dense += "]}}";
+  ASSERT_EQ(dense.size(), 1048575u);
+  EXPECT_EQ(serve(dense + "\n"), ok("4", "{}"));
 }
 
 // A long session of good and bad messages. Under the sanitizer build this is

@@ -1,13 +1,15 @@
-// The CGI face: one request per process. The node password is checked
-// before anything else (the page is guarded too); then the request goes to
-// the MCP endpoint when its path is /mcp, else the body is read into static
+// The CGI face: one request per process. The MCP endpoint (/mcp) runs its
+// own checks in its own order; everywhere else the node password is checked
+// before anything else (the page is guarded too), then the body is read into static
 // storage (request.cpp), the action is found (query, body, format=json) and
 // exactly one reply is written: the page, a fixed JSON reply, a tool answer
 // or an error with its status line. Nothing on this path throws.
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
 #include "replies.h"
+#include "reply_headers.h"
 #include "request.h"
 #include "request_buffer.h"
 #include "tool_table.h"
@@ -75,7 +77,22 @@ void route(cgi_request &r, std::string_view action, FILE *out) {
   cgi_reply_error(out, 400, "unknown action");
 }
 
-bool is_mcp_path(const char *path_info) { return path_info && std::strcmp(path_info, "/mcp") == 0; }
+// /mcp and /mcp/ are the MCP endpoint; any other path that starts with /mcp
+// (in any case) is a mistyped endpoint URL, answered with a JSON 404 rather
+// than the page. Everything else is the JSON API and the page.
+enum class cgi_path { mcp_endpoint, mcp_unknown, face };
+
+cgi_path path_of(const char *path_info) {
+  const std::string_view path = path_info ? path_info : "";
+  if (path == "/mcp" || path == "/mcp/") return cgi_path::mcp_endpoint;
+  constexpr std::string_view kMcp = "/mcp";
+  if (path.size() >= kMcp.size()) {
+    bool same = true;
+    for (size_t i = 0; i < kMcp.size(); ++i) same = same && std::tolower(static_cast<unsigned char>(path[i])) == kMcp[i];
+    if (same) return cgi_path::mcp_unknown;
+  }
+  return cgi_path::face;
+}
 
 }  // namespace
 
@@ -117,11 +134,13 @@ bool require_node_auth(const cgi_env &env) {
 
 int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
   cgi_request r{env, env.query_string ? env.query_string : "", "", 0, g_scratch, sizeof g_scratch, nullptr, false, false};
-  const bool mcp = is_mcp_path(env.path_info);
-  if (!require_node_auth(env)) {
-    cgi_reply_unauthorized(out, mcp);
-  } else if (mcp) {
-    cgi_mcp_endpoint(r, in, out);
+  const cgi_path path = path_of(env.path_info);
+  if (path == cgi_path::mcp_endpoint) {
+    cgi_mcp_endpoint(r, in, out);  // which asks for the password in its own order
+  } else if (!require_node_auth(env)) {
+    cgi_reply_unauthorized(out);
+  } else if (path == cgi_path::mcp_unknown) {
+    cgi_write(out, {MCP_NOT_FOUND_REPLY, sizeof MCP_NOT_FOUND_REPLY - 1});
   } else if (!cgi_read_body(r, in)) {
     cgi_reply_error(out, 413, "request body too large");
   } else {

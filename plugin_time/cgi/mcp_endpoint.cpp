@@ -1,10 +1,12 @@
 // The MCP endpoint of the CGI face (PATH_INFO /mcp): Streamable HTTP in its
 // stateless form, one JSON-RPC message per POST and one process per request,
 // so any number of nodes can serve it behind any load balancer. The checks
-// run in a fixed order and each answers on its own: the node password (in
-// cgi.cpp), Host and Origin, the method, the content type, the body's size,
-// then the message itself. No session id is minted, and Mcp-Session-Id and
-// Last-Event-ID are ignored.
+// run in a fixed order and each answers on its own: Host and Origin (a
+// foreign page learns nothing more, not even whether a password is set), a
+// CORS preflight, the method, the content type, the node password, the
+// body's size, then the message itself. A page of an allowed origin is
+// granted CORS on every reply. No session id is minted, and Mcp-Session-Id
+// and Last-Event-ID are ignored.
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -24,7 +26,8 @@ bool same_letters(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A host[:port] without its port; "[::1]:8080" keeps its brackets.
+// A host[:port] without its port; "[::1]:8080" keeps its brackets. For the
+// operator's own list, which is read leniently.
 std::string_view without_port(std::string_view host) {
   if (!host.empty() && host.front() == '[') {
     const size_t close = host.find(']');
@@ -40,10 +43,42 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+bool all_of(std::string_view s, bool (*ok)(unsigned char)) {
+  for (const char c : s)
+    if (!ok(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A request's authority, read strictly: a host name (letters, digits, '-'
+// and '.') or a bracketed IPv6 address, then at most a ':' and a port of one
+// to five digits. User info, a path, a second value or anything else makes
+// it no authority at all. The host goes to *host.
+bool authority_host(std::string_view authority, std::string_view *host) {
+  size_t end = 0;
+  if (!authority.empty() && authority.front() == '[') {
+    end = authority.find(']');
+    if (end == authority.npos || end == 1 ||
+        !all_of(authority.substr(1, end - 1), [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }))
+      return false;
+    ++end;
+  } else {
+    while (end < authority.size() && (std::isalnum(static_cast<unsigned char>(authority[end])) ||
+                                      authority[end] == '-' || authority[end] == '.'))
+      ++end;
+    if (end == 0) return false;
+  }
+  const std::string_view port = authority.substr(end);
+  if (!port.empty() && (port.front() != ':' || port.size() < 2 || port.size() > 6 ||
+                        !all_of(port.substr(1), [](unsigned char c) { return std::isdigit(c) != 0; })))
+    return false;
+  *host = authority.substr(0, end);
+  return true;
+}
+
 // The loopback names, and the node's own names from PLUGIN_TIME_MCP_HOSTS.
-bool allowed_host(std::string_view host, const char *node_names) {
-  host = without_port(host);
-  if (host.empty()) return false;
+bool allowed_host(std::string_view authority, const char *node_names) {
+  std::string_view host;
+  if (!authority_host(authority, &host)) return false;
   for (const std::string_view loopback : {"localhost", "127.0.0.1", "[::1]"})
     if (same_letters(host, loopback)) return true;
   for (std::string_view rest = node_names ? node_names : ""; !rest.empty();) {
@@ -57,13 +92,13 @@ bool allowed_host(std::string_view host, const char *node_names) {
 
 // A DNS-rebinding page reaches a loopback server with its own name in both
 // Host and Origin, so each is held against the allowed names, never against
-// the other.
+// the other. An Origin is exactly scheme://host[:port], of http or https.
 bool allowed_origin(const cgi_env &env) {
   if (!env.host || !allowed_host(env.host, env.mcp_hosts)) return false;
   if (!env.origin) return true;
-  std::string_view origin = env.origin;
+  const std::string_view origin = env.origin;
   for (const std::string_view scheme : {"http://", "https://"})
-    if (origin.substr(0, scheme.size()) == scheme)
+    if (same_letters(origin.substr(0, scheme.size()), scheme))
       return allowed_host(origin.substr(scheme.size()), env.mcp_hosts);
   return false;
 }
@@ -75,15 +110,51 @@ bool json_content(const char *content_type) {
   return same_letters(type, "application/json");
 }
 
-// A transport refusal: its status line, extra header lines, and a JSON-RPC
-// error without an id.
-void refuse(FILE *out, const char *status, const char *headers, const char *message) {
+// The header lines a page of an allowed origin needs to read a reply
+// (none without an Origin, as for every client that is not a browser).
+void cors_grant(buf_t *b, const char *origin) {
+  if (!origin) return;
+  buf_puts(b, "Access-Control-Allow-Origin: ");
+  buf_puts(b, origin);
+  buf_puts(b, "\r\nAccess-Control-Expose-Headers: WWW-Authenticate, Allow\r\nVary: Origin\r\n");
+}
+
+// A reply's header block: status line (may be empty), extra header lines,
+// the CORS grant for origin (null: none), then the JSON header lines.
+void json_head(buf_t *b, const char *origin, const char *status, const char *headers) {
+  buf_puts(b, status);
+  buf_puts(b, headers);
+  cors_grant(b, origin);
+  buf_puts(b, CGI_JSON_HEADER_LINES "\r\n");
+}
+
+// A transport refusal: a JSON-RPC error without an id.
+void refuse(FILE *out, const char *origin, const char *status, const char *headers, const char *message) {
   buf_owner b;
-  buf_puts(&b, status);
-  buf_puts(&b, headers);
-  buf_puts(&b, CGI_JSON_HEADER_LINES "\r\n{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":");
-  json_str(&b, message);
-  buf_puts(&b, "}}\n");
+  json_head(&b, origin, status, headers);
+  jsonrpc_error_without_id(&b, JSONRPC_INVALID_REQUEST, message);
+  buf_putc(&b, '\n');
+  cgi_write_whole(out, b);
+}
+
+// A CORS preflight: a browser asks whether a page of its origin may POST
+// with the MCP and authentication headers. It sends no credentials, so this
+// is answered before the password is asked for.
+void preflight(FILE *out, const cgi_env &env) {
+  buf_owner b;
+  buf_puts(&b, "Status: 204 No Content\r\n");
+  if (env.origin) {
+    buf_puts(&b, "Access-Control-Allow-Origin: ");
+    buf_puts(&b, env.origin);
+    buf_puts(&b,
+             "\r\nAccess-Control-Allow-Methods: POST\r\n"
+             "Access-Control-Allow-Headers: Authorization, Content-Type, Last-Event-ID, MCP-Protocol-Version, "
+             "Mcp-Method, Mcp-Name, Mcp-Session-Id, X-Vanto-Password\r\n"
+             "Access-Control-Max-Age: 600\r\nVary: Origin\r\n");
+  } else {
+    buf_puts(&b, "Allow: POST, OPTIONS\r\n");
+  }
+  buf_puts(&b, "Cache-Control: no-store\r\n\r\n");
   cgi_write_whole(out, b);
 }
 
@@ -96,30 +167,45 @@ const char *reply_status(const mcp_outcome &o) {
   return "";
 }
 
+bool is_method(const cgi_env &env, const char *method) {
+  return env.request_method && std::strcmp(env.request_method, method) == 0;
+}
+
 }  // namespace
 
 void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out) {
   const cgi_env &env = r.env;
   if (!allowed_origin(env))
-    return refuse(out, "Status: 403 Forbidden\r\n", "",
+    return refuse(out, nullptr, "Status: 403 Forbidden\r\n", "",
                   "Forbidden: the Host or Origin header names a host this node does not serve");
-  if (!env.request_method || std::strcmp(env.request_method, "POST") != 0)
-    return refuse(out, "Status: 405 Method Not Allowed\r\n", "Allow: POST\r\n",
+  if (is_method(env, "OPTIONS")) return preflight(out, env);
+  if (!is_method(env, "POST"))
+    return refuse(out, env.origin, "Status: 405 Method Not Allowed\r\n", "Allow: POST, OPTIONS\r\n",
                   "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST");
   if (!json_content(env.content_type))
-    return refuse(out, "Status: 415 Unsupported Media Type\r\n", "",
+    return refuse(out, env.origin, "Status: 415 Unsupported Media Type\r\n", "",
                   "Unsupported media type: the body must be application/json");
+  if (!require_node_auth(env)) {
+    buf_owner b;
+    json_head(&b, env.origin, "Status: 401 Unauthorized\r\n", "WWW-Authenticate: Bearer realm=\"plugin_time\"\r\n");
+    buf_puts(&b, CGI_UNAUTHORIZED_BODY);
+    return cgi_write_whole(out, b);
+  }
   static_assert(REQUEST_BUFFER_SIZE - 1 == 1048575, "the 413 message names the limit");
   if (!cgi_read_body(r, in))
-    return refuse(out, "Status: 413 Payload Too Large\r\n", "",
+    return refuse(out, env.origin, "Status: 413 Payload Too Large\r\n", "",
                   "Payload too large: the body may have at most 1048575 bytes");
   const mcp_http_headers headers{env.mcp_protocol_version, env.mcp_method, env.mcp_name};
   buf_owner reply;
   const mcp_outcome o = mcp_handle_message(r.body, r.body_len, &reply, &headers);
-  if (!o.replied) return cgi_write(out, "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n");
   buf_owner whole;
-  buf_puts(&whole, reply_status(o));
-  buf_puts(&whole, CGI_JSON_HEADER_LINES "\r\n");
+  if (!o.replied) {
+    buf_puts(&whole, "Status: 202 Accepted\r\n");
+    cors_grant(&whole, env.origin);
+    buf_puts(&whole, "Cache-Control: no-store\r\n\r\n");
+    return cgi_write_whole(out, whole);
+  }
+  json_head(&whole, env.origin, reply_status(o), "");
   buf_add(&whole, reply.data, reply.len);
   buf_putc(&whole, '\n');
   if (!buf_ok(&reply)) buf_fail(&whole);

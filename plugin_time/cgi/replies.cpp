@@ -75,12 +75,7 @@ void cgi_reply_error(FILE *out, int status, const char *message) {
   cgi_write_whole(out, b);
 }
 
-void cgi_reply_unauthorized(FILE *out, bool bearer_challenge) {
-  if (bearer_challenge)
-    cgi_write(out, {UNAUTHORIZED_BEARER_REPLY, sizeof UNAUTHORIZED_BEARER_REPLY - 1});
-  else
-    cgi_write(out, {UNAUTHORIZED_REPLY, sizeof UNAUTHORIZED_REPLY - 1});
-}
+void cgi_reply_unauthorized(FILE *out) { cgi_write(out, {UNAUTHORIZED_REPLY, sizeof UNAUTHORIZED_REPLY - 1}); }
 
 void cgi_zones_json(buf_t *b) {
   const int n = tz_count();

@@ -14,9 +14,8 @@ void cgi_reply_json(FILE *out, const char *text);
 void cgi_reply_error(FILE *out, int status, const char *message);
 // The 500 "out of memory" reply, from static storage.
 void cgi_reply_out_of_memory(FILE *out);
-// 401 for a request without the node password; an MCP client is told to
-// send a Bearer token.
-void cgi_reply_unauthorized(FILE *out, bool bearer_challenge);
+// 401 for a request without the node password.
+void cgi_reply_unauthorized(FILE *out);
 // Writes a whole header block and body as they are.
 void cgi_write(FILE *out, std::string_view text);
 // Writes the buffer's text, or the out-of-memory reply when it is not whole.

@@ -23,11 +23,10 @@ constexpr char JSON_HEADERS[] = CGI_JSON_HEADER_LINES "\r\n";
 constexpr char UNAUTHORIZED_REPLY[] =
     "Status: 401 Unauthorized\r\n" CGI_JSON_HEADER_LINES "\r\n" CGI_UNAUTHORIZED_BODY;
 
-// The same for the MCP endpoint, whose clients are told how to authenticate
-// (RFC 9110 requires the challenge on a 401).
-constexpr char UNAUTHORIZED_BEARER_REPLY[] =
-    "Status: 401 Unauthorized\r\n"
-    "WWW-Authenticate: Bearer realm=\"plugin_time\"\r\n" CGI_JSON_HEADER_LINES "\r\n" CGI_UNAUTHORIZED_BODY;
+// A path under /mcp that is not the endpoint.
+constexpr char MCP_NOT_FOUND_REPLY[] =
+    "Status: 404 Not Found\r\n" CGI_JSON_HEADER_LINES "\r\n"
+    "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Not found: the MCP endpoint is /mcp\"}}\n";
 
 constexpr char OUT_OF_MEMORY_REPLY[] =
     "Status: 500 Internal Server Error\r\n" CGI_JSON_HEADER_LINES "\r\n"

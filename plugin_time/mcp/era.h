@@ -35,6 +35,13 @@ struct mcp_era_verdict {
   std::string_view requested;
 };
 
+// Whether a message speaks in the modern form, judged before its era is:
+// its params._meta, or over HTTP its version header, names a revision other
+// than the legacy one. Such a message is held to the modern schema's
+// envelope (an id that is not a string or an integer is never echoed, and
+// jsonrpc must be "2.0"); a legacy message keeps the legacy replies.
+bool mcp_modern_form(const jsonrpc_message &m, const mcp_http_headers *http);
+
 // A request without a protocol version in params._meta is legacy (so is
 // every legacy client's initialize), and one that names a version is served
 // under it when the server speaks it (a modern one must also carry the

@@ -49,11 +49,18 @@ void error_body(buf_t *b, int code, std::string_view message, std::string_view d
 }  // namespace
 
 jsonrpc_message jsonrpc_classify(const char *bytes, size_t len) {
+  // Static storage: taken when the program is loaded, so it cannot be
+  // refused, and touched only as far as a message needs.
+  alignas(16) static char read_memory[JSONRPC_READ_MEMORY];
   jsonrpc_message m;
-  bool out_of_memory = false;
-  m.doc.reset(json_read(bytes, len, &out_of_memory));
+  yyjson_alc alc;
+  yyjson_read_err err;
+  if (len <= JSONRPC_MESSAGE_MAX && yyjson_alc_pool_init(&alc, read_memory, sizeof read_memory))
+    m.doc.reset(yyjson_read_opts(const_cast<char *>(bytes), len, 0, &alc, &err));
+  else
+    m.doc.reset(yyjson_read_opts(const_cast<char *>(bytes), len, 0, nullptr, &err));
   if (!m.doc) {
-    if (out_of_memory) m.kind = jsonrpc_kind::out_of_memory;
+    if (err.code == YYJSON_READ_ERROR_MEMORY_ALLOCATION) m.kind = jsonrpc_kind::out_of_memory;
     return m;
   }
   yyjson_val *root = yyjson_doc_get_root(m.doc.get());
@@ -62,6 +69,7 @@ jsonrpc_message jsonrpc_classify(const char *bytes, size_t len) {
     return m;
   }
   yyjson_val *method = json_member(root, "method");
+  m.jsonrpc = json_member(root, "jsonrpc");
   m.id = json_member(root, "id");
   m.params = json_member(root, "params");
   if (!yyjson_is_str(method)) {
@@ -84,7 +92,7 @@ void jsonrpc_error(buf_t *b, yyjson_val *id, int code, std::string_view message,
   error_body(b, code, message, data);
 }
 
-void jsonrpc_error_without_id(buf_t *b, int code, std::string_view message) {
+void jsonrpc_error_without_id(buf_t *b, int code, std::string_view message, std::string_view data) {
   buf_puts(b, "{\"jsonrpc\":\"2.0\"");
-  error_body(b, code, message, {});
+  error_body(b, code, message, data);
 }

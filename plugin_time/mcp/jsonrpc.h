@@ -15,6 +15,7 @@ enum jsonrpc_code : int {
   JSONRPC_METHOD_NOT_FOUND = -32601,
   JSONRPC_INVALID_PARAMS = -32602,
   JSONRPC_INTERNAL_ERROR = -32603,
+  MCP_RESOURCE_NOT_FOUND_LEGACY = -32002,  // 2025-06-18; the current revision uses -32602
   MCP_HEADER_MISMATCH = -32020,
   MCP_UNSUPPORTED_VERSION = -32022,
 };
@@ -33,12 +34,24 @@ enum class jsonrpc_kind {
 struct jsonrpc_message {
   json_doc_ptr doc;
   jsonrpc_kind kind = jsonrpc_kind::parse_error;
+  yyjson_val *jsonrpc = nullptr; // the "jsonrpc" member; null when absent
   yyjson_val *id = nullptr;      // null when absent
   yyjson_val *params = nullptr;  // null when absent
   std::string_view method;       // all its bytes (an escaped NUL included)
 };
 
+// The longest message the server reads, and the memory that reading one
+// can take at most. Messages are read in memory set aside for this alone, so
+// a request is never refused for want of memory before its id is known.
+// One message at a time: reading the next reuses the memory of the last.
+constexpr size_t JSONRPC_MESSAGE_MAX = 1048575;
+// yyjson_read_max_memory_usage's bound, and room for the pool's own records.
+constexpr size_t JSONRPC_READ_MEMORY = JSONRPC_MESSAGE_MAX * 13 + 256 + 1024;
+
 jsonrpc_message jsonrpc_classify(const char *bytes, size_t len);
+
+// An id a reply may carry in every revision: a string or an integer.
+inline bool jsonrpc_id_valid(yyjson_val *id) { return yyjson_is_str(id) || yyjson_is_int(id); }
 
 // A string value's whole bytes.
 inline std::string_view json_str_view(yyjson_val *v) { return {yyjson_get_str(v), yyjson_get_len(v)}; }
@@ -50,4 +63,5 @@ void jsonrpc_result_open(buf_t *b, yyjson_val *id);
 void jsonrpc_error(buf_t *b, yyjson_val *id, int code, std::string_view message,
                    std::string_view data = {});
 // An error whose request's id could not be read: the reply has no id.
-void jsonrpc_error_without_id(buf_t *b, int code, std::string_view message);
+void jsonrpc_error_without_id(buf_t *b, int code, std::string_view message,
+                              std::string_view data = {});

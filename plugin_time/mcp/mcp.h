@@ -11,6 +11,7 @@
 
 // The line buffer's bytes: a line keeps at most MCP_LINE_MAX - 1.
 constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;
+static_assert(MCP_LINE_MAX - 1 == JSONRPC_MESSAGE_MAX, "every line and body is read in the reserved memory");
 
 // What became of one message.
 struct mcp_outcome {

@@ -32,15 +32,26 @@ void put(buf_t *b, std::string_view text) { buf_add(b, text.data(), text.size())
 
 struct mcp_call {
   const jsonrpc_message &msg;
-  mcp_era era;
+  bool modern_form;  // held to the modern envelope (mcp_modern_form)
   buf_t *reply;
+  mcp_era era = mcp_era::legacy;
   int error = 0;
   bool refused = false;  // refused before any method ran
 };
 
+// An error names its request by the id it sent. An id a reply may not carry
+// is left out in the modern form and is null in the legacy one, as before.
 void reply_error(mcp_call &c, int code, std::string_view message, std::string_view data = {}) {
-  jsonrpc_error(c.reply, c.msg.id, code, message, data);
+  if (c.modern_form && !jsonrpc_id_valid(c.msg.id))
+    jsonrpc_error_without_id(c.reply, code, message, data);
+  else
+    jsonrpc_error(c.reply, c.msg.id, code, message, data);
   c.error = code;
+}
+
+void refuse_message(mcp_call &c, int code, std::string_view message) {
+  reply_error(c, code, message);
+  c.refused = true;
 }
 
 // The result frame: open, the handler's members, close. Every modern result
@@ -90,6 +101,15 @@ void handle_discover(mcp_call &c) {
   result_close(c, true);
 }
 
+// -32602 "Unknown tool: NAME" and the like.
+void unknown_name(mcp_call &c, const char *what, std::string_view name) {
+  buf_owner message;
+  buf_puts(&message, what);
+  buf_add(&message, name.data(), name.size());
+  if (!buf_ok(&message)) buf_fail(c.reply);
+  reply_error(c, JSONRPC_INVALID_PARAMS, {buf_str(&message), message.len});
+}
+
 void handle_ping(mcp_call &c) { result_of(c, "", false); }
 
 void handle_tools_list(mcp_call &c) {
@@ -121,17 +141,36 @@ void handle_tools_call(mcp_call &c) {
   if (!yyjson_is_obj(args)) args = nullptr;
   tool_record record;
   const std::string_view tool = json_str_view(name);
-  if (tool.find('\0') != tool.npos || tool_dispatch(tool.data(), args, &record) != 0) {
-    buf_owner message;
-    buf_puts(&message, "Unknown tool: ");
-    buf_add(&message, tool.data(), tool.size());
-    if (!buf_ok(&message)) buf_fail(c.reply);
-    reply_error(c, JSONRPC_INVALID_PARAMS, {buf_str(&message), message.len});
-    return;
-  }
+  if (tool.find('\0') != tool.npos || tool_dispatch(tool.data(), args, &record) != 0)
+    return unknown_name(c, "Unknown tool: ", tool);
   result_open(c);
   tool_mcp_members(c.reply, &record);
   result_close(c, false);
+}
+
+// The server has no resources and no prompts: reading any is the revision's
+// not-found error, the resource's URI in its data as the revisions show it.
+yyjson_val *string_param(mcp_call &c, const char *key) {
+  yyjson_val *v = yyjson_is_obj(c.msg.params) ? json_member(c.msg.params, key) : nullptr;
+  return yyjson_is_str(v) ? v : nullptr;
+}
+
+void handle_resources_read(mcp_call &c) {
+  yyjson_val *uri = string_param(c, "uri");
+  if (!uri) return reply_error(c, JSONRPC_INVALID_PARAMS, "resources/read needs params.uri");
+  buf_owner data;
+  buf_puts(&data, "{\"uri\":");
+  json_strn(&data, yyjson_get_str(uri), yyjson_get_len(uri));
+  buf_putc(&data, '}');
+  if (!buf_ok(&data)) buf_fail(c.reply);
+  const int code = c.era == mcp_era::modern ? JSONRPC_INVALID_PARAMS : MCP_RESOURCE_NOT_FOUND_LEGACY;
+  reply_error(c, code, "Resource not found", {buf_str(&data), data.len});
+}
+
+void handle_prompts_get(mcp_call &c) {
+  yyjson_val *name = string_param(c, "name");
+  if (!name) return reply_error(c, JSONRPC_INVALID_PARAMS, "prompts/get needs params.name");
+  unknown_name(c, "Unknown prompt: ", json_str_view(name));
 }
 
 void handle_resources_list(mcp_call &c) { result_of(c, "\"resources\":[]", true); }
@@ -150,15 +189,17 @@ struct mcp_method {
 // ping, logging/setLevel and subscriptions/listen are not offered in the
 // modern era: the revision dropped ping, and this server has nothing to log
 // or to notify of.
-constexpr std::array<mcp_method, 8> kMethods = {{
+constexpr std::array<mcp_method, 10> kMethods = {{
     {"initialize", kLegacy, handle_initialize},
     {"server/discover", kModern, handle_discover},
     {"ping", kLegacy, handle_ping},
     {"tools/list", kLegacy | kModern, handle_tools_list},
     {"tools/call", kLegacy | kModern, handle_tools_call},
     {"resources/list", kLegacy | kModern, handle_resources_list},
+    {"resources/read", kLegacy | kModern, handle_resources_read},
     {"resources/templates/list", kLegacy | kModern, handle_templates_list},
     {"prompts/list", kLegacy | kModern, handle_prompts_list},
+    {"prompts/get", kLegacy | kModern, handle_prompts_get},
 }};
 
 const mcp_method *method_of(std::string_view name, mcp_era era) {
@@ -167,10 +208,15 @@ const mcp_method *method_of(std::string_view name, mcp_era era) {
   return nullptr;
 }
 
-// A request's id in the modern era must be a string or an integer.
-bool modern_id(yyjson_val *id) { return yyjson_is_str(id) || yyjson_is_int(id); }
-
 void answer_request(mcp_call &c, const mcp_http_headers *http) {
+  // The envelope first: what the era check or a method would answer must
+  // have an id to answer with.
+  if (c.modern_form) {
+    if (!jsonrpc_id_valid(c.msg.id))
+      return refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
+    if (!yyjson_is_str(c.msg.jsonrpc) || json_str_view(c.msg.jsonrpc) != "2.0")
+      return refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: jsonrpc must be \"2.0\"");
+  }
   mcp_era_verdict verdict;
   mcp_era_of(c.msg, http, &verdict);
   if (verdict.error) {
@@ -188,12 +234,6 @@ void answer_request(mcp_call &c, const mcp_http_headers *http) {
     return;
   }
   c.era = verdict.era;
-  if (c.era == mcp_era::modern && !modern_id(c.msg.id)) {
-    jsonrpc_error_without_id(c.reply, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
-    c.error = JSONRPC_INVALID_REQUEST;
-    c.refused = true;
-    return;
-  }
   const mcp_method *method = method_of(c.msg.method, c.era);
   if (!method) {
     reply_error(c, JSONRPC_METHOD_NOT_FOUND, "Method not found");
@@ -206,22 +246,19 @@ void answer_request(mcp_call &c, const mcp_http_headers *http) {
 
 mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, const mcp_http_headers *http) {
   const jsonrpc_message msg = jsonrpc_classify(bytes, len);
-  mcp_call c{msg, mcp_era::legacy, reply};
+  mcp_call c{msg, mcp_modern_form(msg, http), reply};
   switch (msg.kind) {
     case jsonrpc_kind::out_of_memory:
       reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
       break;
     case jsonrpc_kind::parse_error:
-      reply_error(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
-      c.refused = true;
+      refuse_message(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
       break;
     case jsonrpc_kind::not_object:
-      reply_error(c, JSONRPC_INVALID_REQUEST, "Invalid request: expected an object");
-      c.refused = true;
+      refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: expected an object");
       break;
     case jsonrpc_kind::no_method:
-      reply_error(c, JSONRPC_INVALID_REQUEST, "Invalid request: missing method");
-      c.refused = true;
+      refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: missing method");
       break;
     case jsonrpc_kind::response:
     case jsonrpc_kind::notification:
