@@ -6,6 +6,15 @@ root=$(dirname "$here")
 build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
 source "$here/pins.sh"
 
+# use_node_runtime: puts the Node.js that scripts/node-runtime.sh fetched (on
+# a machine whose own is too old for the tests) first on PATH, when there is one.
+use_node_runtime() {
+  if [ -x "$build/node-runtime/bin/node" ]; then
+    case ":$PATH:" in *":$build/node-runtime/bin:"*) ;; *) export PATH="$build/node-runtime/bin:$PATH" ;; esac
+  fi
+}
+use_node_runtime
+
 # pinned_yyjson: fetches (or finds) the pinned yyjson source, verified, under
 # the build folder's deps/, and prints its path.
 pinned_yyjson() { "$here/fetch-debian.sh" "$YYJSON_FILE" "$YYJSON_SHA256" "$build/deps"; }

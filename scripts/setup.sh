@@ -18,11 +18,16 @@ if [ "$profile" = test ]; then
             g++-mingw-w64-x86-64-posix wine64 clang libclang-rt-dev gnuplot-nox)
 fi
 
-# Node.js may come from another source than Debian; any node >= 18 with npm will do.
+# Node.js may come from another source than Debian; any node with npm will do (for
+# one older than 20, node-runtime.sh brings the pinned one for the tests).
 if command -v node >/dev/null && command -v npm >/dev/null; then
   packages=($(printf '%s\n' "${packages[@]}" | grep -vx -e nodejs -e npm))
 fi
 install_missing "${packages[@]}"
+if [ "$profile" = test ]; then
+  "$here/node-runtime.sh"
+  use_node_runtime
+fi
 
 tarball=$(pinned_yyjson)
 

@@ -14,6 +14,7 @@ if [ "${1:-}" = --full ]; then full=1; shift; export PLUGIN_TIME_WERROR=1; fi
 source "$(dirname "$0")/common.sh"
 
 "$here/setup.sh" test
+use_node_runtime  # setup.sh may have fetched a newer Node.js for the tests
 
 # The compiled tz tree of the tables' release, for the tests that compare with
 # the C library and regenerate the tables. They are part of every run: a tree

@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# The README's commands on Debian 13 (trixie), in the full check. A minimal
-# trixie root is made with debootstrap under build/distro/ (and reused by
+# The README's commands on a fresh Debian, in the full check. A minimal root
+# of the release is made with debootstrap under build/distro/ (and reused by
 # later runs), the checkout's committed state is cloned into it, and there
-# the README's test command, scripts/package.sh and scripts/regen-tables.sh
-# --check of the pinned release run in turn, each reported with its time.
+# the steps of that release run in turn, each reported with its time:
+#   12 (bookworm): scripts/run.sh serving the page, then the test command;
+#   13 (trixie): the test command, scripts/package.sh and
+#                scripts/regen-tables.sh --check of the pinned release.
 # The host's apt proxy settings and CA certificates are carried in; the
 # pinned files already verified here are handed over as a cache (each is
 # verified again inside). Only proc, sys, dev, dev/pts and dev/shm are
 # mounted, and all of them are unmounted again, also on failure.
-#   tests/distro/debian13.sh [BUILD_DIR]
+#   tests/distro/debian.sh 12|13 [BUILD_DIR]
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"  # sets root and the pins
 source "$root/scripts/debian-archive.sh"
-build=$(cd "${1:-$build}" && pwd)
+release=${1:?usage: tests/distro/debian.sh 12|13 [BUILD_DIR]}
+case "$release" in
+  12) codename=bookworm ;;
+  13) codename=trixie ;;
+  *) echo "debian: no release $release" >&2; exit 2 ;;
+esac
+build=$(cd "${2:-$build}" && pwd)
 install_missing debootstrap git
-target=$build/distro/debian13
+name=debian$release
+target=$build/distro/$name
 
 if [ ! -f "$target/.complete" ]; then
   read -r mirror _ <<<"$(archive_uris)"
   rm -rf "$target"
   mkdir -p "$(dirname "$target")"
   started=$(date +%s)
-  debootstrap --variant=minbase --include=ca-certificates,git trixie "$target" "$mirror" > "$target.log" 2>&1 ||
+  debootstrap --variant=minbase --include=ca-certificates,git,curl "$codename" "$target" "$mirror" > "$target.log" 2>&1 ||
     { tail -20 "$target.log"; exit 1; }
-  echo "debian13: made a trixie root in $(( $(date +%s) - started )) s"
+  echo "$name: made a $codename root in $(( $(date +%s) - started )) s"
   touch "$target/.complete"
 fi
 
@@ -71,14 +80,27 @@ step() {  # LABEL COMMAND
     bash -c "cd /work/plugin_time && $2" > "$target/work/$1.log" 2>&1 || code=$?
   local took=$(( $(date +%s) - started ))
   if [ $code = 0 ]; then
-    echo "debian13: ok $1 in ${took} s"
+    echo "$name: ok $1 in ${took} s"
   else
-    echo "debian13: FAIL $1 (exit $code) in ${took} s; the end of its output:"
+    echo "$name: FAIL $1 (exit $code) in ${took} s; the end of its output:"
     tail -40 "$target/work/$1.log"
     status=1
   fi
 }
-step test "scripts/test.sh"
-step package "scripts/package.sh"
-step regen-check "scripts/regen-tables.sh --check $TZ_RELEASE"
+# The main job as a new user starts it: scripts/run.sh sets up, builds and
+# serves; the step passes once the page is served, and stops the server.
+serve_page='port=$((18000 + $$ % 1000)); scripts/run.sh --port $port > /work/serve.log 2>&1 & server=$!
+  for _ in $(seq 900); do
+    curl -fsS "http://127.0.0.1:$port/plugin_time" 2>/dev/null | grep -q "<h1 class=\"embed-hide\">World time</h1>" && { kill $server; exit 0; }
+    kill -0 $server 2>/dev/null || break; sleep 1
+  done
+  kill $server 2>/dev/null; tail -20 /work/serve.log; exit 1'
+if [ "$release" = 12 ]; then
+  step run "$serve_page"
+  step test "scripts/test.sh"
+else
+  step test "scripts/test.sh"
+  step package "scripts/package.sh"
+  step regen-check "scripts/regen-tables.sh --check $TZ_RELEASE"
+fi
 exit $status
