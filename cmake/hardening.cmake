@@ -3,9 +3,10 @@
 # code that ships; and no build path or time in what is built, so that the
 # same source gives the same bytes in any folder.
 #
-# Linux: stack protector, fortified libc calls, CET landing pads, stack-clash
-# probes, position-independent code, and a static PIE with RELRO and
-# immediate binding (cmake/program.cmake). Windows (MinGW-w64): the stack
+# Linux: stack protector, fortified libc calls, stack-clash probes,
+# control-flow protection (CET landing pads on x86-64, BTI and pointer
+# authentication on arm64), position-independent code, and a static PIE
+# with RELRO and immediate binding (cmake/program.cmake). Windows (MinGW-w64): the stack
 # protector and fortified calls with libssp linked statically; the .exe keeps
 # ASLR, DEP and high-entropy VA and carries no link timestamp.
 add_compile_options(-Wformat -Werror=format-security -fstack-protector-strong -fstack-clash-protection
@@ -18,7 +19,12 @@ if(WIN32)
   add_link_options(-fstack-protector-strong -Wl,--no-insert-timestamp)
   link_libraries(-Wl,-Bstatic ssp)
 else()
-  add_compile_options(-fcf-protection)
+  # Each architecture's branch protection, as Debian enables it there.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+    add_compile_options(-fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    add_compile_options(-mbranch-protection=standard)
+  endif()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()

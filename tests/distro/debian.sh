@@ -36,9 +36,11 @@ if [ ! -f "$target/.complete" ]; then
   touch "$target/.complete"
 fi
 
-# What the host's apt and TLS need to reach the registries.
+# What the host's apt and TLS need to reach the registries: its proxy, and
+# where its mirror serves Release files past their dates, the settings that
+# accept them.
 for f in /etc/apt/apt.conf /etc/apt/apt.conf.d/*; do
-  [ -f "$f" ] && grep -qi 'proxy' "$f" && cp "$f" "$target/etc/apt/apt.conf.d/$(basename "$f")"
+  [ -f "$f" ] && grep -qiE 'proxy|Check-Valid-Until|Check-Date' "$f" && cp "$f" "$target/etc/apt/apt.conf.d/$(basename "$f")"
 done
 if compgen -G "/usr/local/share/ca-certificates/*" >/dev/null; then
   cp -r /usr/local/share/ca-certificates/. "$target/usr/local/share/ca-certificates/"
@@ -68,7 +70,7 @@ mount_in /dev/shm -t tmpfs tmpfs -o mode=1777
 rm -rf "$target/work"
 mkdir -p "$target/work/deps"
 git clone -q "$root" "$target/work/plugin_time"
-for f in "$build"/deps/"$YYJSON_FILE" "$build"/tzdata/"$TZ_RELEASE"/fetched/*; do
+for f in "$build"/deps/"$YYJSON_FILE" "$build"/tzdata/"$TZ_RELEASE"/fetched/* "${PLUGIN_TIME_DEPS_CACHE:-/nonexistent}"/*; do
   [ -f "$f" ] && cp "$f" "$target/work/deps/"
 done
 
