@@ -13,7 +13,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 arch=${1:?usage: scripts/build-cross.sh ARCH [--tests]}
-tests=OFF
+tests=
 [ "${2:-}" = --tests ] && tests=ON
 
 # Debian architecture, GNU triple, qemu-user program.
@@ -27,9 +27,16 @@ packages=(g++-"$triple" qemu-user-static cmake make)
 install_missing "${packages[@]}"
 out=${PLUGIN_TIME_CROSS_BUILD_DIR:-$build/linux-$arch}
 tarball=$(pinned_yyjson)
+# Without --tests, a folder configured with the tests keeps them (the
+# executable alone is built), so packaging does not undo a test build.
+options=()
+if [ "$tests" = ON ]; then options+=(-DPLUGIN_TIME_TESTS=ON)
+elif [ ! -f "$out/CMakeCache.txt" ]; then options+=(-DPLUGIN_TIME_TESTS=OFF); fi
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-cross.cmake" \
       -DPLUGIN_TIME_CROSS_TRIPLE="$triple" -DPLUGIN_TIME_CROSS_QEMU="$(command -v "$qemu")" \
-      -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_TESTS=$tests -DPLUGIN_TIME_BENCH=OFF \
+      -DPLUGIN_TIME_YYJSON_TARBALL="$tarball" -DPLUGIN_TIME_BENCH=OFF "${options[@]}" \
       -DCMAKE_COMPILE_WARNING_AS_ERROR="$([ "${PLUGIN_TIME_WERROR:-0}" = 1 ] && echo ON || echo OFF)" >/dev/null
-cmake --build "$out" -j"$(nproc)" >&2
+target=plugin_time
+[ "$tests" = ON ] && target=all
+cmake --build "$out" -j"$(nproc)" --target "$target" >&2
 echo "$out/plugin_time"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds what a user installs, into build/package/:
 #   plugin-time_VERSION-1_amd64.deb   the static executable in /usr/bin, the
-#                                     README, copyright and examples; checked by lintian
+#   plugin-time_VERSION-1_arm64.deb   README, copyright and examples, for x86-64
+#                                     and for arm64 (cross-built); checked by lintian
 #   plugin_time-VERSION-win64.zip     the Windows executable with the README and licenses
 #   plugin_time-VERSION.mcpb          the MCP Bundle a desktop MCP host installs:
-#                                     manifest.json, both executables, the licenses
-#   SHA256SUMS                        the sha256 of the three (sha256sum -c SHA256SUMS)
+#                                     manifest.json, the Linux executables for
+#                                     x86-64 and arm64 with a launcher that picks
+#                                     one, the Windows executable, the licenses
+#   SHA256SUMS                        the sha256 of the four (sha256sum -c SHA256SUMS)
 #
 #   scripts/package.sh
 #
@@ -30,17 +33,19 @@ install_missing lintian zip unzip binutils binutils-mingw-w64-x86-64
 [ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run
 cmake --build "$build" --target plugin_time >&2
 exe_windows=$(PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=${PLUGIN_TIME_WIN_BUILD_DIR:-$build/windows} "$here/build-windows.sh")
+exe_arm64=$(PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_CROSS_BUILD_DIR=${PLUGIN_TIME_ARM64_BUILD_DIR:-$build/linux-arm64} "$here/build-cross.sh" arm64)
 mkdir -p "$build/package"
 out=$(cd "$build/package" && pwd)
-deb=$out/plugin-time_${version}-1_amd64.deb
 zip=$out/plugin_time-${version}-win64.zip
 mcpb=$out/plugin_time-${version}.mcpb
 work=$out/work
 rm -rf "$work"
 mkdir -p "$work"
 
-# Both executables as shipped: no symbols, no build paths.
-strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$work/plugin_time" "$build/plugin_time"
+# The executables as shipped: no symbols, no build paths.
+mkdir -p "$work/amd64" "$work/arm64"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$work/amd64/plugin_time" "$build/plugin_time"
+aarch64-linux-gnu-strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$work/arm64/plugin_time" "$exe_arm64"
 # (strip writes a new PE header, stamped with SOURCE_DATE_EPOCH: zero, like the link's)
 SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip --strip-unneeded -o "$work/plugin_time.exe" "$exe_windows"
 
@@ -79,63 +84,68 @@ cat > "$licenses/README" <<NOTE
 Third-party code linked into the plugin_time executables, with the license
 files in this folder (copied from the Debian packages they were built with):
 
-yyjson (both executables): MIT, yyjson-LICENSE.
-GNU C Library (plugin_time, Linux): LGPL-2.1 or later, LGPL-2.1 and
+yyjson (every executable): MIT, yyjson-LICENSE.
+GNU C Library (plugin_time, Linux x86-64 and arm64): LGPL-2.1 or later, LGPL-2.1 and
   glibc-copyright. The complete source of plugin_time is its repository
   ($repository); to relink with a modified GNU C Library, install it as
   the static libc and run "scripts/setup.sh run", which links build/plugin_time.
-libstdc++ and libgcc (both executables): GPL-3 with the GCC Runtime Library
+libstdc++ and libgcc (every executable): GPL-3 with the GCC Runtime Library
   Exception 3.1, GPL-3 and GCC-RUNTIME-LIBRARY-EXCEPTION.
 MinGW-w64 runtime and winpthreads (plugin_time.exe, Windows): the licenses
   listed in mingw-w64-copyright (MIT, ZPL-2.1 and public domain parts).
-The tz database compiled into both is in the public domain.
+The tz database compiled into them is in the public domain.
 NOTE
 
-# --- Debian package ------------------------------------------------------------
-stage=$work/deb
-DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
-cp "$work/plugin_time" "$stage/usr/bin/plugin_time"
-doc=$stage/usr/share/doc/plugin-time
-indent() { sed 's/^$/./; s/^/ /'; }
-# Debian keeps the licenses in one machine-readable copyright file.
-{
-  printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
-  printf 'Upstream-Name: plugin_time\nUpstream-Contact: %s <%s>\nSource: %s\n\n' "$maintainer_name" "$maintainer_email" "$repository"
-  printf 'Files: *\nCopyright: 2026 the plugin_time authors\nLicense: Expat\n\n'
-  printf 'Files: yyjson (linked into usr/bin/plugin_time)\nCopyright: 2020 YaoYuan\nLicense: Expat\n\n'
-  printf 'Files: GNU C Library (linked statically into usr/bin/plugin_time)\nCopyright: 1991-2023 Free Software Foundation, Inc.\nLicense: LGPL-2.1+\n'
-  printf 'Comment: The executable holds the GNU C Library of libc6-dev %s. Its\n' "$(dpkg-query -W -f='${Version}' libc6-dev)"
-  printf ' complete corresponding source is the repository named in Source; to\n relink it with a modified GNU C Library, install that library as the static\n'
-  printf ' libc and run "scripts/setup.sh run" there, which links build/plugin_time.\n\n'
-  printf 'Files: libstdc++ and libgcc (linked statically into usr/bin/plugin_time)\nCopyright: 1986-2023 Free Software Foundation, Inc.\nLicense: GPL-3+ with GCC-exception-3.1\n\n'
-  printf 'Files: zone tables (compiled into usr/bin/plugin_time)\nCopyright: none: the tz database is in the public domain\nLicense: public-domain\n The tz database is in the public domain.\n\n'
-  printf 'License: Expat\n'
-  sed -n '/^Permission is hereby granted/,/^SOFTWARE\.$/p' "$root/LICENSE" | indent
-  printf '\nLicense: LGPL-2.1+\n This library is free software; you can redistribute it and/or modify it\n'
-  printf ' under the terms of the GNU Lesser General Public License as published by\n the Free Software Foundation; either version 2.1 of the License, or (at\n your option) any later version.\n .\n'
-  printf ' On Debian systems, the complete text of the GNU Lesser General Public\n License version 2.1 is in /usr/share/common-licenses/LGPL-2.1.\n'
-  printf '\nLicense: GPL-3+ with GCC-exception-3.1\n This library is free software; you can redistribute it and/or modify it\n'
-  printf ' under the terms of the GNU General Public License as published by the Free\n Software Foundation; either version 3, or (at your option) any later version.\n .\n'
-  printf ' On Debian systems, the complete text of the GNU General Public License\n version 3 is in /usr/share/common-licenses/GPL-3.\n .\n'
-  indent < "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
-} > "$doc/copyright"
-rm -f "$doc/LICENSE" "$doc/yyjson-LICENSE"
-printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- %s <%s>  %s\n' \
-  "$version" "$version" "$release" "$maintainer_name" "$maintainer_email" "$(date -R -d "@$SOURCE_DATE_EPOCH")" \
-  | gzip -9n > "$doc/changelog.Debian.gz"
-gzip -9n "$doc/README.md" "$stage/usr/share/man/man1/plugin_time.1"
-# The one self-contained executable is the product (every machine answers from
-# the same embedded tables, with no library to differ). Linked as a static PIE
-# it has the ELF type of a shared object without libraries it needs, which
-# lintian takes for a library lacking its prerequisites: it is told so.
-mkdir -p "$stage/usr/share/lintian/overrides"
-printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n' \
-  > "$stage/usr/share/lintian/overrides/plugin-time"
-mkdir -p "$stage/DEBIAN"
-cat > "$stage/DEBIAN/control" <<CONTROL
+# --- Debian packages -----------------------------------------------------------
+# make_deb ARCH LIBC_DEV: the package of the executable in $work/ARCH, whose
+# GNU C Library came from the Debian package LIBC_DEV.
+make_deb() {
+  local arch=$1 libc_dev=$2
+  local deb=$out/plugin-time_${version}-1_${arch}.deb
+  local stage=$work/deb-$arch
+  DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+  cp "$work/$arch/plugin_time" "$stage/usr/bin/plugin_time"
+  local doc=$stage/usr/share/doc/plugin-time
+  indent() { sed 's/^$/./; s/^/ /'; }
+  # Debian keeps the licenses in one machine-readable copyright file.
+  {
+    printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
+    printf 'Upstream-Name: plugin_time\nUpstream-Contact: %s <%s>\nSource: %s\n\n' "$maintainer_name" "$maintainer_email" "$repository"
+    printf 'Files: *\nCopyright: 2026 the plugin_time authors\nLicense: Expat\n\n'
+    printf 'Files: yyjson (linked into usr/bin/plugin_time)\nCopyright: 2020 YaoYuan\nLicense: Expat\n\n'
+    printf 'Files: GNU C Library (linked statically into usr/bin/plugin_time)\nCopyright: 1991-2023 Free Software Foundation, Inc.\nLicense: LGPL-2.1+\n'
+    printf 'Comment: The executable holds the GNU C Library of %s %s. Its\n' "$libc_dev" "$(dpkg-query -W -f='${Version}' "$libc_dev")"
+    printf ' complete corresponding source is the repository named in Source; to\n relink it with a modified GNU C Library, install that library as the static\n'
+    printf ' libc and run "scripts/setup.sh run" there, which links build/plugin_time.\n\n'
+    printf 'Files: libstdc++ and libgcc (linked statically into usr/bin/plugin_time)\nCopyright: 1986-2023 Free Software Foundation, Inc.\nLicense: GPL-3+ with GCC-exception-3.1\n\n'
+    printf 'Files: zone tables (compiled into usr/bin/plugin_time)\nCopyright: none: the tz database is in the public domain\nLicense: public-domain\n The tz database is in the public domain.\n\n'
+    printf 'License: Expat\n'
+    sed -n '/^Permission is hereby granted/,/^SOFTWARE\.$/p' "$root/LICENSE" | indent
+    printf '\nLicense: LGPL-2.1+\n This library is free software; you can redistribute it and/or modify it\n'
+    printf ' under the terms of the GNU Lesser General Public License as published by\n the Free Software Foundation; either version 2.1 of the License, or (at\n your option) any later version.\n .\n'
+    printf ' On Debian systems, the complete text of the GNU Lesser General Public\n License version 2.1 is in /usr/share/common-licenses/LGPL-2.1.\n'
+    printf '\nLicense: GPL-3+ with GCC-exception-3.1\n This library is free software; you can redistribute it and/or modify it\n'
+    printf ' under the terms of the GNU General Public License as published by the Free\n Software Foundation; either version 3, or (at your option) any later version.\n .\n'
+    printf ' On Debian systems, the complete text of the GNU General Public License\n version 3 is in /usr/share/common-licenses/GPL-3.\n .\n'
+    indent < "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
+  } > "$doc/copyright"
+  rm -f "$doc/LICENSE" "$doc/yyjson-LICENSE"
+  printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- %s <%s>  %s\n' \
+    "$version" "$version" "$release" "$maintainer_name" "$maintainer_email" "$(date -R -d "@$SOURCE_DATE_EPOCH")" \
+    | gzip -9n > "$doc/changelog.Debian.gz"
+  gzip -9n "$doc/README.md" "$stage/usr/share/man/man1/plugin_time.1"
+  # The one self-contained executable is the product (every machine answers from
+  # the same embedded tables, with no library to differ). Linked as a static PIE
+  # it has the ELF type of a shared object without libraries it needs, which
+  # lintian takes for a library lacking its prerequisites: it is told so.
+  mkdir -p "$stage/usr/share/lintian/overrides"
+  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n' \
+    > "$stage/usr/share/lintian/overrides/plugin-time"
+  mkdir -p "$stage/DEBIAN"
+  cat > "$stage/DEBIAN/control" <<CONTROL
 Package: plugin-time
 Version: ${version}-1
-Architecture: amd64
+Architecture: $arch
 Maintainer: $maintainer_name <$maintainer_email>
 Installed-Size: $(du -sk --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
 Section: utils
@@ -149,11 +159,16 @@ Description: world-time engine for MCP clients and web hosts
  (--mcp), as a CGI program with a JSON API and a World time page, and for
  one-shot commands.
 CONTROL
-normalise "$stage"
-dpkg-deb --build --root-owner-group "$stage" "$deb" >/dev/null
-echo "package: $deb"
-# lintian: errors fail the run; the warnings kept are explained in the README.
-lintian --fail-on error "$deb" >&2 || { echo "package: lintian reports errors" >&2; exit 1; }
+  normalise "$stage"
+  dpkg-deb --build --root-owner-group "$stage" "$deb" >/dev/null
+  echo "package: $deb"
+  # lintian: errors fail the run; the warnings kept are explained in the README.
+  lintian --fail-on error "$deb" >&2 || { echo "package: lintian reports errors in $deb" >&2; exit 1; }
+  debs+=("$deb")
+}
+debs=()
+make_deb amd64 libc6-dev
+make_deb arm64 libc6-dev-arm64-cross
 
 # --- Windows archive -----------------------------------------------------------
 zipdir=$work/zip/plugin_time-${version}-win64
@@ -164,11 +179,16 @@ repro_zip "$work/zip" "$zip"
 echo "package: $zip"
 
 # --- MCP Bundle ------------------------------------------------------------------
-# A desktop MCP host opens it, reads manifest.json and runs the executable for
-# its platform with --mcp (${__dirname} is the folder it unpacked to).
+# A desktop MCP host opens it, reads manifest.json and runs the command for
+# its platform with --mcp (${__dirname} is the folder it unpacked to): on
+# Linux the launcher, which runs the executable for the machine's processor.
 bundle=$work/mcpb
 mkdir -p "$bundle/server"
-cp "$work/plugin_time" "$work/plugin_time.exe" "$bundle/server/"
+install -m 0755 "$here/mcpb-launcher.sh" "$bundle/server/plugin_time"
+mkdir -p "$bundle/server/linux-x86_64" "$bundle/server/linux-aarch64"
+cp "$work/amd64/plugin_time" "$bundle/server/linux-x86_64/"
+cp "$work/arm64/plugin_time" "$bundle/server/linux-aarch64/"
+cp "$work/plugin_time.exe" "$bundle/server/"
 cp -r "$licenses" "$bundle/licenses"
 cp "$root/README.md" "$root/LICENSE" "$bundle/"
 cat > "$bundle/manifest.json" <<MANIFEST
@@ -206,5 +226,5 @@ repro_zip "$bundle" "$mcpb"
 echo "package: $mcpb"
 
 rm -rf "$work"
-(cd "$out" && sha256sum "$(basename "$deb")" "$(basename "$zip")" "$(basename "$mcpb")" > SHA256SUMS)
+(cd "$out" && sha256sum "${debs[@]##*/}" "$(basename "$zip")" "$(basename "$mcpb")" > SHA256SUMS)
 echo "package: $out/SHA256SUMS"

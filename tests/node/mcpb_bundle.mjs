@@ -5,9 +5,12 @@
 // each tool once.
 //
 //   node mcpb_bundle.mjs BUNDLE_DIR [--platform linux|win32] [--wine WINE64]
+//                        [--arch aarch64 --qemu QEMU]
 //
 // --wine: the command (a Windows .exe) is run under Wine, in the prefix that
-// WINEPREFIX names.
+// WINEPREFIX names. --arch with --qemu: the executable the Linux launcher
+// runs on that processor (server/linux-ARCH/plugin_time) is run through
+// qemu-user, as an arm64 machine runs it.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -21,6 +24,8 @@ const option = (name) => {
 };
 const platform = option("--platform") ?? "linux";
 const wine = option("--wine");
+const arch = option("--arch");
+const qemu = option("--qemu");
 
 const manifest = JSON.parse(readFileSync(path.join(dir, "manifest.json"), "utf8"));
 assert.ok(manifest.compatibility.platforms.includes(platform), `the bundle is for ${platform}`);
@@ -30,6 +35,7 @@ const here = (text) => text.replaceAll("${__dirname}", path.resolve(dir));
 let command = here(config.command);
 let args = (config.args ?? []).map(here);
 if (wine) [command, args] = [wine, [command, ...args]];
+if (qemu) [command, args] = [qemu, [path.join(path.dirname(command), `linux-${arch}`, "plugin_time"), ...args]];
 
 const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" });
 await client.connect(new StdioClientTransport({
@@ -57,5 +63,5 @@ for (const { name } of tools) {
   assert.ok(check(r.structuredContent), `${name}: ${JSON.stringify(r.structuredContent)}`);
 }
 await client.close();
-console.log(`mcpb_bundle: ${platform}${wine ? " under Wine" : ""}: ${command} ${args.join(" ")} answers all three tools`);
+console.log(`mcpb_bundle: ${platform}${wine ? " under Wine" : ""}${qemu ? ` on ${arch} under qemu` : ""}: ${command} ${args.join(" ")} answers all three tools`);
 process.exit(0);  // Wine's helper processes may still hold the child's pipes

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package, the Windows archive and the MCP Bundle; checks
-# their SHA256SUMS and hardening; installs the package into a throw-away root
-# with dpkg and checks the installed executable at its installed path
-# (one-shot commands, the shipped MCP configuration, the MCP SDK suite),
-# removes it again; runs the archive's .exe under Wine from a folder of its
-# own; validates the bundle's manifest with the mcpb CLI and starts the
-# bundle's own command through the MCP SDK client, natively and (the win32
-# override) under Wine.
+# Builds the Debian packages (amd64 and arm64), the Windows archive and the
+# MCP Bundle; checks their SHA256SUMS and hardening; installs each package
+# into a throw-away root with dpkg and checks the installed executable at its
+# installed path (one-shot commands; for amd64 also the shipped MCP
+# configuration and the MCP SDK suite; arm64's through qemu-user), removes it
+# again; runs the archive's .exe under Wine from a folder of its own;
+# validates the bundle's manifest with the mcpb CLI, checks that its Linux
+# launcher picks the executable for each processor, and starts the bundle's
+# own command through the MCP SDK client natively, on arm64 through qemu,
+# and (the win32 override) under Wine.
 #   tests/package/package_test.sh BUILD_DIR [WINE64]
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"  # sets root
@@ -16,7 +18,6 @@ version=$(project_version)
 
 PLUGIN_TIME_BUILD_DIR=$build "$root/scripts/package.sh" >/dev/null 2>&1 ||
   { echo "package.sh failed"; PLUGIN_TIME_BUILD_DIR=$build "$root/scripts/package.sh"; exit 1; }
-deb=$build/package/plugin-time_${version}-1_amd64.deb
 zip=$build/package/plugin_time-${version}-win64.zip
 mcpb=$build/package/plugin_time-${version}.mcpb
 tmp=$(mktemp -d)
@@ -28,43 +29,52 @@ expect() {  # LABEL WANT GOT
 }
 
 (cd "$build/package" && sha256sum --quiet -c SHA256SUMS) || { echo "FAIL: SHA256SUMS does not match"; exit 1; }
-echo "ok SHA256SUMS lists the three artifacts: $(wc -l < "$build/package/SHA256SUMS") lines"
+echo "ok SHA256SUMS lists the four artifacts: $(wc -l < "$build/package/SHA256SUMS") lines"
 
-# --- the package, installed into a root of its own ------------------------------
-inst=$tmp/root
-mkdir -p "$inst/var/lib/dpkg/info" "$inst/var/lib/dpkg/updates"
-: > "$inst/var/lib/dpkg/status"
-dpkg --root="$inst" --log=/dev/null -i "$deb" >/dev/null
-exe=$inst/usr/bin/plugin_time
-# A static PIE with RELRO and immediate binding, and no interpreter.
-elf=$(readelf -h -l -d "$exe")
-for want in 'Type: *DYN' 'GNU_RELRO' 'FLAGS_1.*NOW PIE'; do
-  grep -q "$want" <<<"$elf" || { echo "FAIL: the installed executable lacks $want"; exit 1; }
+# --- each package, installed into a root of its own ----------------------------
+qemu_arm64="$(command -v qemu-aarch64-static)"
+for arch in amd64 arm64; do
+  deb=$build/package/plugin-time_${version}-1_${arch}.deb
+  inst=$tmp/root-$arch
+  mkdir -p "$inst/var/lib/dpkg/info" "$inst/var/lib/dpkg/updates"
+  : > "$inst/var/lib/dpkg/status"
+  dpkg --root="$inst" --log=/dev/null --force-architecture -i "$deb" >/dev/null 2>&1
+  exe=$inst/usr/bin/plugin_time
+  run=("$exe")
+  [ "$arch" = arm64 ] && run=("$qemu_arm64" "$exe")
+  # A static PIE with RELRO and immediate binding, and no interpreter.
+  elf=$(readelf -h -l -d "$exe")
+  machine=$([ "$arch" = arm64 ] && echo AArch64 || echo X86-64)
+  for want in 'Type: *DYN' 'GNU_RELRO' 'FLAGS_1.*NOW PIE' "Machine: *.*$machine"; do
+    grep -q "$want" <<<"$elf" || { echo "FAIL: the installed $arch executable lacks $want"; exit 1; }
+  done
+  ! grep -q 'INTERP\|NEEDED' <<<"$elf" || { echo "FAIL: the installed $arch executable is not self-contained"; exit 1; }
+  echo "ok installed $arch executable: static PIE, RELRO, BIND_NOW"
+  expect "installed $arch --version" "plugin_time $version" "$("${run[@]}" --version)"
+  expect "installed $arch --win-tz" "Europe/Berlin" "$("${run[@]}" --win-tz "W. Europe Standard Time")"
+  expect "installed $arch --meta is one JSON line" "time" \
+    "$("${run[@]}" --meta | node -e 'process.stdin.on("data", d => console.log(JSON.parse(d).name))')"
+  for f in usr/share/doc/plugin-time/copyright usr/share/doc/plugin-time/README.md.gz \
+           usr/share/man/man1/plugin_time.1.gz usr/share/doc/plugin-time/examples/lighttpd.conf; do
+    [ -f "$inst/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+  done
+  echo "ok $arch docs, man page and examples installed"
+  copyright=$inst/usr/share/doc/plugin-time/copyright
+  for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION'; do
+    grep -q "$license" "$copyright" || { echo "FAIL: the $arch copyright file lacks $license"; exit 1; }
+  done
+  echo "ok $arch copyright covers yyjson, the GNU C Library and the GCC runtime"
+  if [ "$arch" = amd64 ]; then
+    (cd "$node_dir" && node mcp_config.mjs "$inst/usr/share/doc/plugin-time/examples/mcp.json" \
+       --root "$inst" --same-as "$root/README.md")
+    (cd "$node_dir" && PLUGIN_TIME_EXE=$exe node --test mcp_sdk.test.mjs >/dev/null) ||
+      { echo "FAIL: the MCP SDK suite against $exe"; exit 1; }
+    echo "ok MCP SDK suite at the installed path"
+  fi
+  dpkg --root="$inst" --log=/dev/null -r plugin-time >/dev/null
+  [ ! -e "$exe" ] || { echo "FAIL: removal left $exe"; exit 1; }
+  echo "ok $arch removed cleanly"
 done
-! grep -q 'INTERP\|NEEDED' <<<"$elf" || { echo "FAIL: the installed executable is not self-contained"; exit 1; }
-echo "ok installed executable: static PIE, RELRO, BIND_NOW"
-expect "installed --version" "plugin_time $version" "$("$exe" --version)"
-expect "installed --win-tz" "Europe/Berlin" "$("$exe" --win-tz "W. Europe Standard Time")"
-expect "installed --meta is one JSON line" "time" \
-  "$("$exe" --meta | node -e 'process.stdin.on("data", d => console.log(JSON.parse(d).name))')"
-for f in usr/share/doc/plugin-time/copyright usr/share/doc/plugin-time/README.md.gz \
-         usr/share/man/man1/plugin_time.1.gz usr/share/doc/plugin-time/examples/lighttpd.conf; do
-  [ -f "$inst/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
-done
-echo "ok docs, man page and examples installed"
-copyright=$inst/usr/share/doc/plugin-time/copyright
-for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION'; do
-  grep -q "$license" "$copyright" || { echo "FAIL: the copyright file lacks $license"; exit 1; }
-done
-echo "ok copyright covers yyjson, the GNU C Library and the GCC runtime"
-(cd "$node_dir" && node mcp_config.mjs "$inst/usr/share/doc/plugin-time/examples/mcp.json" \
-   --root "$inst" --same-as "$root/README.md")
-(cd "$node_dir" && PLUGIN_TIME_EXE=$exe node --test mcp_sdk.test.mjs >/dev/null) ||
-  { echo "FAIL: the MCP SDK suite against $exe"; exit 1; }
-echo "ok MCP SDK suite at the installed path"
-dpkg --root="$inst" --log=/dev/null -r plugin-time >/dev/null
-[ ! -e "$exe" ] || { echo "FAIL: removal left $exe"; exit 1; }
-echo "ok removed cleanly"
 
 # --- the MCP Bundle ------------------------------------------------------------
 unzip -q "$mcpb" -d "$tmp/mcpb"
@@ -72,7 +82,22 @@ validation=$(cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifes
   grep -q 'validation passes' <<<"$validation" ||
   { echo "FAIL: mcpb validate refuses the bundle's manifest"; echo "$validation"; exit 1; }
 echo "ok mcpb validate passes on the bundle's manifest"
+# The Linux launcher runs the executable for the processor uname names (here
+# stand-ins that say which they are).
+mkdir -p "$tmp/launcher/linux-x86_64" "$tmp/launcher/linux-aarch64" "$tmp/fake-uname"
+cp "$tmp/mcpb/server/plugin_time" "$tmp/launcher/"
+for a in x86_64 aarch64; do printf '#!/bin/sh\necho %s "$@"\n' "$a" > "$tmp/launcher/linux-$a/plugin_time"; done
+chmod +x "$tmp/launcher"/linux-*/plugin_time
+for m in x86_64:x86_64 aarch64:aarch64 arm64:aarch64 riscv64:refused; do
+  machine=${m%%:*} want=${m#*:}
+  printf '#!/bin/sh\necho %s\n' "$machine" > "$tmp/fake-uname/uname"
+  chmod +x "$tmp/fake-uname/uname"
+  got=$(PATH=$tmp/fake-uname:$PATH "$tmp/launcher/plugin_time" --mcp 2>/dev/null) || got=refused
+  [ "$want" = refused ] || want="$want --mcp"
+  expect "bundle launcher on $machine" "$want" "$got"
+done
 (cd "$node_dir" && node mcpb_bundle.mjs "$tmp/mcpb")
+(cd "$node_dir" && node mcpb_bundle.mjs "$tmp/mcpb" --arch aarch64 --qemu "$qemu_arm64")
 
 # --- the Windows archive and bundle under Wine ------------------------------------
 unzip -q "$zip" -d "$tmp/win"
