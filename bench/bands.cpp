@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "best_of.h"
-#include "tz.h"
+#include "tz/tz.h"
 
 namespace {
 

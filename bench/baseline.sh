@@ -4,8 +4,7 @@
 # figures taken in the same run as the current build's. Prints the folder.
 #   bench/baseline.sh [REV]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 # e8e6f21: the last commit before the reply-formatting and rule-table work.
 rev=$(git -C "$root" rev-parse --short "${1:-e8e6f21}")
 out=$build/baseline-$rev

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tz.h"
-#include "tz_local.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_local.h"
+#include "tz/internal/tz_tables.h"
 
 #ifdef HAVE_ICU
 #include <unicode/timezone.h>

@@ -2,8 +2,7 @@
 # Peak resident memory of each mode, beside the static C no-op, measured by
 # bench/peak_rss (wait4's ru_maxrss of the child).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 exe=$build/plugin_time probe=$build/bench/peak_rss
 export TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z
 rss() { "$probe" "$@" 2>&1 >/dev/null | awk '/peak_rss_kB/ {print $2}'; }

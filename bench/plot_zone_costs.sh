@@ -3,8 +3,7 @@
 # the CSV of build/bench/zone_costs, with gnuplot (Debian's gnuplot-nox).
 #   bench/plot_zone_costs.sh [CSV]   (without a CSV it runs zone_costs first)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 csv=${1:-$build/zone_costs.csv}
 [ $# -gt 0 ] || "$build/bench/zone_costs" > "$csv"
 sorted=$build/zone_costs.sorted.dat

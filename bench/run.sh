@@ -2,8 +2,7 @@
 # Runs every benchmark and prints the figures that docs/BENCHMARKS.md records.
 #   bench/run.sh        (after scripts/setup.sh test)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 cmake --build "$build" --target bench_engine bench_bands bench_process mcp_compare reply_floor plugin_time >/dev/null
 baseline=$("$root/bench/baseline.sh")
 # 966d76d: the last build before the hardening flags and the static PIE.

@@ -3,8 +3,7 @@
 # .exe, in the same run, alternating, 100 runs each (after scripts/test.sh,
 # which builds the .exe and the Wine prefix).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PLUGIN_TIME_BUILD_DIR:-$root/build}
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 wine=/usr/lib/wine/wine64
 . "$root/tests/wine/env.sh"
 x86_64-w64-mingw32-gcc-posix -O2 -static -o "$build/windows/noop.exe" "$root/bench/noop.c"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "best_of.h"
-#include "tz.h"
+#include "tz/tz.h"
 
 #ifdef HAVE_ICU
 #include <unicode/timezone.h>

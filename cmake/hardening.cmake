@@ -6,7 +6,7 @@
 # Linux: stack protector, fortified libc calls, stack-clash probes,
 # control-flow protection (CET landing pads on x86-64, BTI and pointer
 # authentication on arm64), position-independent code, and a static PIE
-# with RELRO and immediate binding (cmake/program.cmake). Windows (MinGW-w64): the stack
+# with RELRO and immediate binding (plugin_time/CMakeLists.txt). Windows (MinGW-w64): the stack
 # protector and fortified calls with libssp linked statically; the .exe keeps
 # ASLR, DEP and high-entropy VA and carries no link timestamp.
 add_compile_options(-Wformat -Werror=format-security -fstack-protector-strong -fstack-clash-protection

@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "catalogue.h"
-#include "json_doc.h"
-#include "plugin_time.h"
-#include "tool_table.h"
-#include "tz.h"
+#include "base/program_identity.h"
+#include "cgi/cgi.h"
+#include "cli.h"
+#include "mcp/stdio_transport.h"
+#include "text/json_doc.h"
+#include "text/out_of_memory.h"
+#include "tools/catalogue.h"
+#include "tools/tool_table.h"
+#include "tz/tz.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ int print_version() {
 int print_schema() {
   const heap_text catalogue(tools_list_json());
   if (!catalogue) {
-    std::fputs("plugin_time: out of memory: the tool catalogue could not be built\n", stderr);
+    std::fprintf(stderr, "%s: " OUT_OF_MEMORY_TEXT ": the tool catalogue could not be built\n", PROGRAM_NAME);
     return 1;
   }
   std::printf("%s\n", catalogue.get());
@@ -53,12 +57,10 @@ int print_help() {
       "\n"
       "tools: ",
       PROGRAM_NAME, PROGRAM_VERSION);
-  for (int i = 0; i < TOOL_COUNT; ++i) std::printf("%s%s", i ? ", " : "", TOOL_NAMES[i]);
+  for (int i = 0; i < TOOL_COUNT; ++i) std::printf("%s%s", i ? ", " : "", TOOLS[i].name);
   std::printf("\nzones: %d embedded IANA zones; local is %s\n", tz_count(), tz_local_name());
   return 0;
 }
-
-}  // namespace
 
 int mode_meta() {
   std::printf(
@@ -68,6 +70,8 @@ int mode_meta() {
   std::fflush(stdout);
   return 0;
 }
+
+}  // namespace
 
 int plugin_main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {

@@ -1,8 +1,8 @@
 // Entry point. The start-up hook runs before main so that nothing is read or
 // written through a text-mode stream, and no write to a closed pipe can end
 // the process.
-#include "plugin_time.h"
-#include "stdio_platform.h"
+#include "base/stdio_platform.h"
+#include "cli.h"
 
 __attribute__((constructor)) static void stdio_hook() {
   stdio_set_binary();

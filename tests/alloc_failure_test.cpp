@@ -19,11 +19,14 @@
 #include <functional>
 #include <string>
 
-#include "envelope.h"
-#include "json_doc.h"
-#include "plugin_time.h"
-#include "tools.h"
-#include "tz.h"
+#include "tools/envelope.h"
+#include "text/json_doc.h"
+#include "cgi/cgi.h"
+#include "mcp/protocol.h"
+#include "mcp/stdio_transport.h"
+#include "mcp_tool_result.h"
+#include "tools/tool_table.h"
+#include "tz/tz.h"
 
 extern "C" {
 void *__libc_malloc(size_t n);
@@ -100,18 +103,18 @@ struct under_test {
 
 struct ToolCase {
   const char *label;
-  void (*tool)(yyjson_val *, tool_out *);
+  tool_id tool;
   const char *args;
 };
 
 const ToolCase kToolCases[] = {
-    {"current", tool_get_current_time, R"({"timezone":"Europe/Berlin"})"},
-    {"current, unknown zone", tool_get_current_time, R"({"timezone":"Mars/Base"})"},
-    {"convert", tool_convert_time, R"({"time":"02:30","source_timezone":"Europe/Berlin","target_timezone":"UTC"})"},
-    {"convert, bad time", tool_convert_time, R"({"time":"9:30"})"},
-    {"convert, skipped time", tool_convert_time, R"({"time":"02:30","source_timezone":"Europe/Berlin"})"},
-    {"ago", tool_get_time_ago, R"({"timezone":"Asia/Tokyo","days_ago":1,"hours_ago":"2"})"},
-    {"ago, out of range", tool_get_time_ago, R"({"days_ago":400000})"},
+    {"current", tool_id::current_time, R"({"timezone":"Europe/Berlin"})"},
+    {"current, unknown zone", tool_id::current_time, R"({"timezone":"Mars/Base"})"},
+    {"convert", tool_id::conversion, R"({"time":"02:30","source_timezone":"Europe/Berlin","target_timezone":"UTC"})"},
+    {"convert, bad time", tool_id::conversion, R"({"time":"9:30"})"},
+    {"convert, skipped time", tool_id::conversion, R"({"time":"02:30","source_timezone":"Europe/Berlin"})"},
+    {"ago", tool_id::time_ago, R"({"timezone":"Asia/Tokyo","days_ago":1,"hours_ago":"2"})"},
+    {"ago, out of range", tool_id::time_ago, R"({"days_ago":400000})"},
 };
 
 class MemoryRunsOut : public ::testing::Test {
@@ -136,10 +139,10 @@ TEST_F(MemoryRunsOut, ToolsAndEnvelopes) {
       const long runs = for_every_failure([&] {
         tool_out o;
         tool_out_init(&o);
-        c.tool(yyjson_doc_get_root(args.get()), &o);
+        tool_call(tool_of(c.tool), yyjson_doc_get_root(args.get()), &o);
         EXPECT_FALSE(o.doc && o.failed) << "a document and an error at once";
         EXPECT_EQ(o.root != nullptr, o.doc != nullptr);
-        const heap_text mcp(tool_mcp_result(&o)), api(tool_api_result(&o));
+        const heap_text mcp(mcp_tool_result(&o)), api(tool_api_result(&o));
         if (o.failed && mcp) {
           EXPECT_NE(std::strstr(mcp.get(), "\"isError\":true"), nullptr) << mcp.get();
         }

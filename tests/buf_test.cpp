@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "buf.h"
-#include "utf8.h"
+#include "text/buf.h"
+#include "text/utf8.h"
 
 namespace {
 std::string text_of(const buf_t &b) { return std::string(b.data ? b.data : "", b.len); }

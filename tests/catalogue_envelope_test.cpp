@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "buf.h"
-#include "catalogue.h"
-#include "envelope.h"
+#include "text/buf.h"
+#include "tools/catalogue.h"
+#include "tools/envelope.h"
 #include "expected_catalogue.h"
 #include "expected_time.h"
-#include "json_doc.h"
-#include "tools.h"
+#include "mcp_tool_result.h"
+#include "text/json_doc.h"
+#include "tools/tool_table.h"
 
 TEST(ToolsListJson, ExactTextForUtc) {
   const heap_text text(tools_list_json());
@@ -20,8 +21,8 @@ TEST(ToolsListJson, ExactTextForUtc) {
 TEST(Envelopes, SuccessErrorAndEmpty) {
   setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
   tool_out o;
-  tool_get_current_time(nullptr, &o);
-  const heap_text mcp(tool_mcp_result(&o)), api(tool_api_result(&o));
+  tool_call(tool_of(tool_id::current_time), nullptr, &o);
+  const heap_text mcp(mcp_tool_result(&o)), api(tool_api_result(&o));
   const std::string r = reading_json({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"});
   const std::string quoted = quoted_json(r);
   EXPECT_EQ(std::string(mcp.get()), "{\"content\":[{\"type\":\"text\",\"text\":" + quoted +
@@ -47,14 +48,14 @@ TEST(Envelopes, SuccessErrorAndEmpty) {
     tool_out_init(&f);
     if (c.err) tool_err(&f, "%s", c.err);
     else f.failed = 1;
-    const heap_text m(tool_mcp_result(&f)), a(tool_api_result(&f));
+    const heap_text m(mcp_tool_result(&f)), a(tool_api_result(&f));
     EXPECT_STREQ(m.get(), c.mcp);
     EXPECT_STREQ(a.get(), c.api);
     tool_free(&f);
   }
   tool_out empty;
   tool_out_init(&empty);
-  const heap_text m(tool_mcp_result(&empty)), a(tool_api_result(&empty));
+  const heap_text m(mcp_tool_result(&empty)), a(tool_api_result(&empty));
   EXPECT_STREQ(m.get(), "{\"content\":[{\"type\":\"text\",\"text\":\"{}\"}],\"isError\":false}");
   EXPECT_STREQ(a.get(), "{\"ok\":true}");
   tool_start(&empty);  // an empty result object

@@ -4,6 +4,7 @@
 
 #include "expected_catalogue.h"
 #include "expected_time.h"
+#include "program_facts.h"
 #include "run_process.h"
 
 namespace {
@@ -18,7 +19,7 @@ const std::string kHtmlHeaders =
 const std::string kUnauthorized =
     "Status: 401 Unauthorized\r\n" + kJsonHeaders + "{\"ok\":false,\"error\":\"invalid node password\"}\n";
 const std::string kInfo =
-    kJsonHeaders + "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"1.0.2\",\"kind\":\"mcp\",\"mcp\":true,\"zones\":598,\"local\":\"UTC\"}\n";
+    kJsonHeaders + "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"" + kVersion + "\",\"kind\":\"mcp\",\"mcp\":true,\"zones\":" + kZoneCount + ",\"local\":\"UTC\"}\n";
 const std::string kUtcNow = "{\"ok\":true," + reading_members({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"}) + "}\n";
 
 std::string status_err(const std::string &line, const std::string &message) {
@@ -97,7 +98,7 @@ TEST(Cgi, RoutingAndReplies) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     if (std::string(c.label) == "zones") {
-      EXPECT_EQ(r.out.rfind(kJsonHeaders + "{\"ok\":true,\"count\":598,\"local\":\"UTC\",\"zones\":[\"Africa/Abidjan\",\"Africa/Accra\",", 0), 0u);
+      EXPECT_EQ(r.out.rfind(kJsonHeaders + "{\"ok\":true,\"count\":" + kZoneCount + ",\"local\":\"UTC\",\"zones\":[\"Africa/Abidjan\",\"Africa/Accra\",", 0), 0u);
       EXPECT_TRUE(r.out.ends_with(",\"Zulu\"]}\n")) << r.out.substr(r.out.size() - 20);
     } else if (c.out.empty()) {
       EXPECT_TRUE(is_page(r.out)) << r.out.substr(0, 300);
@@ -235,7 +236,7 @@ TEST(Cgi, McpEndpoint) {
   const std::string prompts =
       "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{\"resultType\":\"complete\",\"prompts\":[],\"ttlMs\":300000,"
       "\"cacheScope\":\"private\",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\","
-      "\"version\":\"1.0.2\"}}}}";
+      "\"version\":\"" + kVersion + "\"}}}}";
   const std::string not_post = "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST";
   const std::string kGrantRest = "Access-Control-Expose-Headers: WWW-Authenticate, Allow\r\nVary: Origin\r\n";
   const auto no_id = [&](const std::string &status, int code, const std::string &message) {
@@ -301,7 +302,7 @@ TEST(Cgi, McpEndpoint) {
        {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "=?base64?Z2V0X3RpbWVfYWdv?="}},
        reply("", "{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{\"resultType\":\"complete\",\"content\":[{\"type\":\"text\",\"text\":"
                  "\"days_ago must be between 0 and 365000\"}],\"isError\":true,\"_meta\":{\"io.modelcontextprotocol/serverInfo\":"
-                 "{\"name\":\"time-server\",\"version\":\"1.0.2\"}}}}")},
+                 "{\"name\":\"time-server\",\"version\":\"" + kVersion + "\"}}}}")},
       {"Base64 read strictly: junk after the padding", "POST", call,
        {{"HTTP_MCP_METHOD", "tools/call"}, {"HTTP_MCP_NAME", "=?base64?Z2V0X3RpbWVfYWdv=!!junk?="}},
        error("400 Bad Request", "2", -32020, mismatch + "Mcp-Name header value '=?base64?Z2V0X3RpbWVfYWdv=!!junk?=' does not match body value 'get_time_ago'")},
@@ -332,7 +333,7 @@ TEST(Cgi, McpEndpoint) {
        "{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2025-11-25\"}}",
        {{"HTTP_MCP_PROTOCOL_VERSION", "2025-11-25"}, {"TZ", "UTC"}},
        reply("", "{\"jsonrpc\":\"2.0\",\"id\":9,\"result\":{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":"
-                 "{\"listChanged\":false}},\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":"
+                 "{\"listChanged\":false}},\"serverInfo\":{\"name\":\"time-server\",\"version\":\"" + kVersion + "\"},\"instructions\":"
                  "\"IANA timezone queries and wall-clock conversion for three tools: get_current_time, convert_time and "
                  "get_time_ago. Times are resolved from an embedded tz database, so every platform answers identically. "
                  "The server's local timezone is UTC.\"}}")},

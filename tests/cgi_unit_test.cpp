@@ -4,9 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include <set>
+
 #include "cgi/api.h"
-#include "json_doc.h"
-#include "plugin_time.h"
+#include "cgi/auth.h"
+#include "cgi/query.h"
+#include "text/json_doc.h"
+#include "tools/tool_table.h"
 
 TEST(QueryValue, KeysValuesAndDecoding) {
   struct Case {
@@ -71,7 +75,8 @@ TEST(RequireNodeAuth, EachSource) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(require_node_auth(c.env), c.pass);
+    char scratch[64];
+    EXPECT_EQ(require_node_auth(c.env, scratch, sizeof scratch), c.pass);
   }
 }
 
@@ -113,6 +118,17 @@ TEST(ApiCollectArgs, QueryTypesOrderAndCuts) {
     EXPECT_EQ(collected(c.query), c.args);
   }
   EXPECT_EQ(collected("timezone=" + std::string(600, 'z')), "{\"timezone\":\"" + std::string(511, 'z') + "\"}");
+}
+
+// The collection order names every argument of every tool, each once.
+TEST(ApiCollectArgs, OrderCoversEveryArgumentOnce) {
+  std::set<std::string> all, ordered;
+  for (const tool_def &tool : TOOLS)
+    for (int i = 0; i < tool.nargs; ++i) all.insert(tool.args[i].name);
+  size_t n = 0;
+  for (; const tool_arg *arg = api_arg_at(n); ++n) EXPECT_TRUE(ordered.insert(arg->name).second) << arg->name << " twice";
+  EXPECT_EQ(n, all.size());
+  EXPECT_EQ(ordered, all);
 }
 
 TEST(ApiCollectArgs, BodyStringsAndIntegersBeforeTheQuery) {

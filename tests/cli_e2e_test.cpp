@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "expected_catalogue.h"
+#include "program_facts.h"
 #include "run_process.h"
 
 namespace {
 const std::string kMeta =
     "{\"name\":\"time\",\"desc\":\"World time MCP\",\"kind\":\"mcp\",\"mcp\":true,\"daemon\":false,"
-    "\"menus\":false,\"verified\":\"live\",\"category\":\"utilities\",\"version\":\"1.0.2\"}\n";
+    "\"menus\":false,\"verified\":\"live\",\"category\":\"utilities\",\"version\":\"" + kVersion + "\"}\n";
 const Env kBase = {{"TZ", "UTC"}};
 // Standard error keeps the platform's text mode (only stdin and stdout are
 // switched to binary), so on Windows its line ends are CR LF.
@@ -30,10 +31,10 @@ TEST(Cli, RoutingAndExactOutput) {
     int status;
   } cases[] = {
       {"meta", {"--meta"}, kBase, kMeta, "", 0},
-      {"version", {"--version"}, kBase, "plugin_time 1.0.2\n", "", 0},
-      {"unknown arguments are skipped", {"foo", "--version"}, kBase, "plugin_time 1.0.2\n", "", 0},
-      {"first matching argument wins", {"--version", "--meta"}, kBase, "plugin_time 1.0.2\n", "", 0},
-      {"arguments before the environment", {"--version"}, with(kBase, "KD_PLUGIN_META", "1"), "plugin_time 1.0.2\n", "", 0},
+      {"version", {"--version"}, kBase, "plugin_time " + kVersion + "\n", "", 0},
+      {"unknown arguments are skipped", {"foo", "--version"}, kBase, "plugin_time " + kVersion + "\n", "", 0},
+      {"first matching argument wins", {"--version", "--meta"}, kBase, "plugin_time " + kVersion + "\n", "", 0},
+      {"arguments before the environment", {"--version"}, with(kBase, "KD_PLUGIN_META", "1"), "plugin_time " + kVersion + "\n", "", 0},
       {"KD_PLUGIN_META, even empty", {}, with(kBase, "KD_PLUGIN_META", ""), kMeta, "", 0},
       {"--meta=1 is no option", {"--meta=1"}, with(kBase, "KD_PLUGIN_META", ""), kMeta, "", 0},
       {"META before MCP", {}, with(with(kBase, "KD_PLUGIN_META", ""), "KD_PLUGIN_MCP", ""), kMeta, "", 0},
@@ -55,7 +56,7 @@ TEST(Cli, RoutingAndExactOutput) {
 TEST(Cli, HelpAndSchema) {
   const ProcessResult help = run_process(plugin_time_exe(), {"--help"}, {{"TZ", "Europe/Berlin"}});
   EXPECT_EQ(help.out,
-            "plugin_time 1.0.2 - KELDRAVO VANTO world time MCP connector\n\nmodes:\n"
+            "plugin_time " + kVersion + " - KELDRAVO VANTO world time MCP connector\n\nmodes:\n"
             "  --meta      print plugin discovery metadata and exit\n"
             "  --mcp       serve MCP JSON-RPC 2.0 over stdin/stdout\n"
             "  --schema    print the tools/list array\n"
@@ -63,7 +64,7 @@ TEST(Cli, HelpAndSchema) {
             "  --version   print version\n"
             "  (no args)   CGI: World Clock page + ?action= API\n\n"
             "tools: get_current_time, convert_time, get_time_ago\n"
-            "zones: 598 embedded IANA zones; local is Europe/Berlin\n");
+            "zones: " + kZoneCount + " embedded IANA zones; local is Europe/Berlin\n");
   EXPECT_EQ(help.status, 0);
   const ProcessResult schema = run_process(plugin_time_exe(), {"--schema"}, {{"TZ", "Europe/Berlin"}});
   EXPECT_EQ(schema.out, expected_catalogue("Europe/Berlin") + "\n");
@@ -74,7 +75,7 @@ TEST(Cli, NoArgumentsIsACgiRequest) {
   EXPECT_EQ(r.out,
             "Content-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
             "X-Content-Type-Options: nosniff\r\n\r\n"
-            "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"1.0.2\",\"kind\":\"mcp\",\"mcp\":true,"
-            "\"zones\":598,\"local\":\"UTC\"}\n");
+            "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"" + kVersion + "\",\"kind\":\"mcp\",\"mcp\":true,"
+            "\"zones\":" + kZoneCount + ",\"local\":\"UTC\"}\n");
   EXPECT_EQ(r.status, 0);
 }

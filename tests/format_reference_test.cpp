@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "buf.h"
-#include "format.h"
+#include "text/buf.h"
+#include "tools/format.h"
 
 namespace {
 

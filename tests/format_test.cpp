@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "buf.h"
-#include "clock.h"
+#include "text/buf.h"
+#include "tools/clock.h"
 #include "expected_time.h"
-#include "format.h"
-#include "json_doc.h"
-#include "tz.h"
+#include "tools/format.h"
+#include "text/json_doc.h"
+#include "tz/tz.h"
 
 TEST(TimeParseNow, AcceptsAndRefuses) {
   struct Case {

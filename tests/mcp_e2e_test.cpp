@@ -3,6 +3,7 @@
 
 #include "expected_catalogue.h"
 #include "expected_time.h"
+#include "program_facts.h"
 #include "run_process.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string modern(const std::string &id, const std::string &method, const std::
 std::string modern_ok(const std::string &id, const std::string &members, bool cacheable) {
   return ok(id, "{\"resultType\":\"complete\"," + members +
                     (cacheable ? ",\"ttlMs\":300000,\"cacheScope\":\"private\"" : "") +
-                    ",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"}}}");
+                    ",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\",\"version\":\"" + kVersion + "\"}}}");
 }
 std::string legacy(const std::string &id, const std::string &method) {
   return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"method\":\"" + method + "\"}\n";
@@ -101,7 +102,7 @@ TEST(Mcp, ProtocolCases) {
 TEST(Mcp, InitializeAndToolsList) {
   const std::string init =
       "{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{\"tools\":{\"listChanged\":false}},"
-      "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"1.0.2\"},\"instructions\":" + kInstructions + "}";
+      "\"serverInfo\":{\"name\":\"time-server\",\"version\":\"" + kVersion + "\"},\"instructions\":" + kInstructions + "}";
   const std::string out = serve(
       "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}\n"
       "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/list\",\"params\":{\"cursor\":\"x\"}}\n");

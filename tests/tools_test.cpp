@@ -7,28 +7,25 @@
 #include <cstring>
 #include <string>
 
-#include "buf.h"
-#include "envelope.h"
+#include "text/buf.h"
+#include "tools/envelope.h"
 #include "expected_time.h"
-#include "json_doc.h"
-#include "tool_table.h"
-#include "tools.h"
+#include "text/json_doc.h"
+#include "tools/tool_table.h"
 
 namespace {
 
 // Runs a tool on JSON arguments ("" for none) and returns the API envelope.
-std::string run(void (*tool)(yyjson_val *, tool_out *), const std::string &args,
-                const char *now = "2025-01-15T12:00:00Z") {
+std::string run(tool_id tool, const std::string &args, const char *now = "2025-01-15T12:00:00Z") {
   setenv("KD_TIME_NOW", now, 1);
   const json_doc_ptr doc(args.empty() ? nullptr : yyjson_read(args.data(), args.size(), 0));
   tool_record o;
-  tool(doc ? yyjson_doc_get_root(doc.get()) : nullptr, &o);
+  tool_call(tool_of(tool), doc ? yyjson_doc_get_root(doc.get()) : nullptr, &o);
   const heap_text text(tool_api_result(&o));
   return text.get();
 }
 
-std::string error_of(void (*tool)(yyjson_val *, tool_out *), const std::string &args,
-                     const char *now = "2025-01-15T12:00:00Z") {
+std::string error_of(tool_id tool, const std::string &args, const char *now = "2025-01-15T12:00:00Z") {
   const std::string env = run(tool, args, now);
   const std::string head = "{\"ok\":false,\"error\":\"";
   if (env.rfind(head, 0) != 0) return "(no error) " + env;
@@ -95,7 +92,7 @@ TEST(IntArg, ValuesAndErrors) {
       {"{\"n\":18446744073709551615}", 0, "n must be between 0 and 10"},
       {"{\"n\":\"99999999999999999999999\"}", 0, "n must be between 0 and 10"},
   };
-  const tool_arg n{"n", tool_arg_kind::integer, "", false, false, 10, 0};
+  const tool_arg n{.name = "n", .kind = tool_arg_kind::integer, .maximum = 10};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.args);
     const json_doc_ptr doc(yyjson_read(c.args, std::strlen(c.args), 0));
@@ -140,7 +137,7 @@ TEST(ZoneArg, NamesAndErrors) {
     tool_out o;
     tool_out_init(&o);
     char key[TOOL_ZONE_KEY_SIZE];
-    const tz_zone *zone = zone_arg(yyjson_doc_get_root(doc.get()), "timezone", key, &o);
+    const tz_zone *zone = zone_arg(yyjson_doc_get_root(doc.get()), tool_of(tool_id::current_time).args[0], key, &o);
     if (c.zone) {
       EXPECT_STREQ(tz_zone_name(zone), c.zone);
       EXPECT_STREQ(key, c.zone);
@@ -152,36 +149,30 @@ TEST(ZoneArg, NamesAndErrors) {
   }
 }
 
-TEST(ToolDispatch, ExactNamesOnly) {
-  tool_out o;
-  tool_out_init(&o);
-  o.failed = 5;  // must stay untouched for unknown names
-  for (const char *name : {"get_current_time ", "Get_current_time", "nope"}) EXPECT_EQ(tool_dispatch(name, nullptr, &o), -1);
-  EXPECT_EQ(tool_dispatch(nullptr, nullptr, &o), -1);
-  EXPECT_EQ(o.failed, 5);
-  tool_out_init(&o);
-  EXPECT_EQ(tool_dispatch("get_time_ago", nullptr, &o), 0);
-  EXPECT_NE(o.doc, nullptr);
-  tool_free(&o);
+TEST(ToolFind, ExactNamesOnly) {
+  for (const char *name : {"get_current_time ", "Get_current_time", "nope", ""}) EXPECT_EQ(tool_find(name), nullptr) << name;
+  EXPECT_EQ(tool_find(std::string_view("get_time_ago\0", 13)), nullptr);
+  for (const tool_def &tool : TOOLS) EXPECT_EQ(tool_find(tool.name), &tool);
+  EXPECT_EQ(tool_find("get_time_ago"), &tool_of(tool_id::time_ago));
 }
 
 TEST(GetCurrentTime, Answers) {
-  EXPECT_EQ(run(tool_get_current_time, "", "2025-06-01T12:00:00Z"),
+  EXPECT_EQ(run(tool_id::current_time, "", "2025-06-01T12:00:00Z"),
             "{\"ok\":true," + reading_members({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"}) + "}");
-  EXPECT_EQ(run(tool_get_current_time, "{\"timezone\":\"Asia/Kathmandu\"}", "2025-06-01T12:00:00Z"),
+  EXPECT_EQ(run(tool_id::current_time, "{\"timezone\":\"Asia/Kathmandu\"}", "2025-06-01T12:00:00Z"),
             "{\"ok\":true," +
                 reading_members({"Asia/Kathmandu", "2025-06-01T17:45:00+05:45", "Sunday", false, "+05:45", "+0545"}) + "}");
-  EXPECT_EQ(error_of(tool_get_current_time, "{\"timezone\":\"Mars/Olympus\"}"),
+  EXPECT_EQ(error_of(tool_id::current_time, "{\"timezone\":\"Mars/Olympus\"}"),
             "Invalid timezone: No time zone found with key Mars/Olympus");
 }
 
 TEST(GetTimeAgo, IntervalsBoundsAndOrderOfChecks) {
-  EXPECT_EQ(run(tool_get_time_ago, "{\"timezone\":\"UTC\",\"days_ago\":1}", "2025-01-01T00:00:00Z"),
+  EXPECT_EQ(run(tool_id::time_ago, "{\"timezone\":\"UTC\",\"days_ago\":1}", "2025-01-01T00:00:00Z"),
             "{\"ok\":true," +
                 reading_members({"UTC", "2024-12-31T00:00:00+00:00", "Tuesday", false, "+00:00", "UTC"}) + "}");
-  EXPECT_NE(run(tool_get_time_ago, "{\"days_ago\":\"2\"}", "2025-01-03T00:00:00Z").find("2025-01-01T00:00:00"),
+  EXPECT_NE(run(tool_id::time_ago, "{\"days_ago\":\"2\"}", "2025-01-03T00:00:00Z").find("2025-01-01T00:00:00"),
             std::string::npos);
-  EXPECT_NE(run(tool_get_time_ago, "{\"days_ago\":365000,\"hours_ago\":100000000,\"minutes_ago\":100000000,"
+  EXPECT_NE(run(tool_id::time_ago, "{\"days_ago\":365000,\"hours_ago\":100000000,\"minutes_ago\":100000000,"
                                    "\"seconds_ago\":100000000}").find("\"datetime\":\"-"),
             std::string::npos);
   struct Case {
@@ -195,11 +186,11 @@ TEST(GetTimeAgo, IntervalsBoundsAndOrderOfChecks) {
       {"{\"timezone\":\"Nowhere\",\"days_ago\":-1}", "Invalid timezone: No time zone found with key Nowhere"},
       {"{\"minutes_ago\":-1,\"hours_ago\":-1}", "hours_ago must be between 0 and 100000000"},
   };
-  for (const auto &c : cases) EXPECT_EQ(error_of(tool_get_time_ago, c.args), c.error) << c.args;
+  for (const auto &c : cases) EXPECT_EQ(error_of(tool_id::time_ago, c.args), c.error) << c.args;
 }
 
 TEST(ConvertTime, OrdinaryRepeatedAndSkipped) {
-  EXPECT_EQ(run(tool_convert_time,
+  EXPECT_EQ(run(tool_id::conversion,
                 "{\"time\":\"09:00\",\"source_timezone\":\"America/New_York\",\"target_timezone\":\"Asia/Kolkata\"}",
                 "2025-01-15T12:00:00Z"),
             "{\"ok\":true,\"source\":" +
@@ -209,7 +200,7 @@ TEST(ConvertTime, OrdinaryRepeatedAndSkipped) {
                 ",\"time_difference\":\"+10.5h\",\"later_occurrence\":null}");
 
   const std::string repeated = run(
-      tool_convert_time, "{\"time\":\"02:30\",\"source_timezone\":\"Europe/Berlin\",\"target_timezone\":\"UTC\"}",
+      tool_id::conversion, "{\"time\":\"02:30\",\"source_timezone\":\"Europe/Berlin\",\"target_timezone\":\"UTC\"}",
       "2025-10-26T00:00:00Z");
   EXPECT_NE(repeated.find("\"later_occurrence\":{\"note\":\"02:30 occurs twice in Europe/Berlin on 2025-10-26 "
                           "because a clock change repeats it: first at 2025-10-26T02:30:00+02:00, then at "
@@ -220,20 +211,20 @@ TEST(ConvertTime, OrdinaryRepeatedAndSkipped) {
   EXPECT_NE(repeated.find("\"time_difference\":\"-2.0h\""), std::string::npos);
   EXPECT_NE(repeated.find("\"datetime\":\"2025-10-26T01:30:00+00:00\""), std::string::npos);
 
-  EXPECT_EQ(error_of(tool_convert_time, "{\"time\":\"02:30\",\"source_timezone\":\"Europe/Berlin\"}",
+  EXPECT_EQ(error_of(tool_id::conversion, "{\"time\":\"02:30\",\"source_timezone\":\"Europe/Berlin\"}",
                      "2025-03-30T00:30:00Z"),
             "Invalid time: 02:30 does not exist in Europe/Berlin on 2025-03-30 (skipped by a clock change)");
 }
 
 TEST(ConvertTime, DatesAndDefaults) {
   // Tokyo is already on the 16th while UTC is on the 15th.
-  EXPECT_NE(run(tool_convert_time, "{\"time\":\"08:00\",\"source_timezone\":\"Asia/Tokyo\"}",
+  EXPECT_NE(run(tool_id::conversion, "{\"time\":\"08:00\",\"source_timezone\":\"Asia/Tokyo\"}",
                 "2025-01-15T23:30:00Z").find("\"datetime\":\"2025-01-16T08:00:00+09:00\""),
             std::string::npos);
-  const std::string same = run(tool_convert_time,
+  const std::string same = run(tool_id::conversion,
                                "{\"time\":\"10:15\",\"source_timezone\":\"Asia/Tokyo\",\"target_timezone\":\"Asia/Tokyo\"}");
   EXPECT_NE(same.find("\"time_difference\":\"+0.0h\""), std::string::npos);
-  EXPECT_NE(run(tool_convert_time, "{\"time\":\"10:15\"}").find("\"timezone\":\"UTC\""), std::string::npos);
+  EXPECT_NE(run(tool_id::conversion, "{\"time\":\"10:15\"}").find("\"timezone\":\"UTC\""), std::string::npos);
 }
 
 TEST(ConvertTime, RefusalsInOrder) {
@@ -256,5 +247,5 @@ TEST(ConvertTime, RefusalsInOrder) {
        "Invalid timezone: No time zone found with key Nowhere"},
       {"{\"time\":\"09:30\",\"target_timezone\":5}", "target_timezone must be a string (an IANA timezone name)"},
   };
-  for (const auto &c : cases) EXPECT_EQ(error_of(tool_convert_time, c.args), c.error) << c.args;
+  for (const auto &c : cases) EXPECT_EQ(error_of(tool_id::conversion, c.args), c.error) << c.args;
 }

@@ -1,7 +1,7 @@
 // The civil calendar: day numbers, dates and weekdays across the range.
 #include <gtest/gtest.h>
 
-#include "tz.h"
+#include "tz/tz.h"
 
 TEST(Calendar, DaysFromCivilAndBack) {
   struct Case {

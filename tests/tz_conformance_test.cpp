@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tz.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 # trusted) and with none at all.
 #   tests/tz_currency_test.sh BUILD_DIR
 set -uo pipefail
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 build=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # Port 9 (discard) on loopback: nothing listens there, so every fetch is refused.

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "tz.h"
-#include "tz_posix.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 const tz_zone_rec &row(const char *name) { return *tz_find(name)->rec; }
@@ -133,11 +133,11 @@ TEST(TzTables, DecodedRows) {
 }
 
 TEST(TzDirectory, CountAndNames) {
-  EXPECT_EQ(tz_count(), 598);
+  EXPECT_EQ(tz_count(), TZ_ZONE_COUNT);
   EXPECT_STREQ(tz_name_at(0), "Africa/Abidjan");
   EXPECT_STREQ(tz_name_at(597), "Zulu");
   EXPECT_EQ(tz_name_at(-1), nullptr);
-  EXPECT_EQ(tz_name_at(598), nullptr);
+  EXPECT_EQ(tz_name_at(TZ_ZONE_COUNT), nullptr);
   EXPECT_EQ(tz_zone_name(nullptr), nullptr);
 }
 

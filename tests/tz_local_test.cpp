@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tz.h"
-#include "tz_local.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_local.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tz.h"
-#include "tz_posix.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 

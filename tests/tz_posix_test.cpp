@@ -4,10 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "tz.h"
-#include "tz_posix.h"
-#include "tz_rule_year.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_rule_year.h"
+#include "tz/internal/tz_tables.h"
+
+namespace {
+
+// The day of a rule in the year with this number.
+int64_t rule_day(const tz_rule *r, int year) { return tz_rule_year::rule_day(*r, tz_rule_year::year_of(year)); }
+
+}  // namespace
 
 namespace {
 std::string civil(int64_t day) {

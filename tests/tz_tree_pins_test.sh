@@ -5,9 +5,8 @@
 # no file has the changed sha256 (the proxy is a closed local port).
 #   tests/tz_tree_pins_test.sh BUILD_DIR
 set -uo pipefail
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 build=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/pins.sh"
 cached=$build/tzdata/$TZ_RELEASE
 [ -f "$cached/tree/.complete" ] || { echo "no tree of $TZ_RELEASE in $build (scripts/test.sh builds it)"; exit 77; }
 tmp=$(mktemp -d)

@@ -9,9 +9,8 @@
 # two packages are named. Needs the archive (full check).
 #   tests/tz_update_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 build=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/pins.sh"
 release=$TZ_RELEASE
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "tz.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <initializer_list>
 
-#include "tz.h"
-#include "tzgen.h"
+#include "tz/tz.h"
+#include "tzgen/tzgen.h"
 
 namespace {
 

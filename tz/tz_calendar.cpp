@@ -3,7 +3,7 @@
 // time functions, so every platform gives the same answer far outside the
 // range of its own time functions. Eras of 400 years (146097 days) make the
 // leap rules periodic; years counted from March put the leap day last.
-#include "tz.h"
+#include "tz/tz.h"
 
 int64_t tz_days_from_civil(int year, int month, int day) {
   int64_t y = year;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tz.h"
-#include "tz_local.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_local.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "tz.h"
-#include "tz_posix.h"
-#include "tz_rule_year.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_rule_year.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 

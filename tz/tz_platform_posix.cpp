@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "tz_platform.h"
+#include "tz/internal/tz_platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "tz_platform.h"
+#include "tz/internal/tz_platform.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // come only from the compiled rule pool, but the readers stay in bounds on any
 // text: numbers saturate instead of overflowing, and out-of-range rule fields
 // make the whole string unusable.
-#include "tz_posix.h"
+#include "tz/internal/tz_posix.h"
 
-#include "tz.h"
+#include "tz/tz.h"
 
 namespace {
 
@@ -62,17 +62,24 @@ const char *pz_name(const char *p, char name[24]) {
   return p;
 }
 
+namespace {
+
+// [+|-]hh[:mm[:ss]] as signed seconds.
+const char *read_signed_hms(const char *p, int *seconds) {
+  const int sign = *p == '-' ? -1 : 1;
+  if (*p == '+' || *p == '-') ++p;
+  p = read_hms(p, seconds);
+  *seconds *= sign;
+  return p;
+}
+
+}  // namespace
+
 const char *pz_offset(const char *p, int *value, int *ok) {
   *ok = 0;
-  int sign = 1;
-  if (*p == '+' || *p == '-') {
-    if (*p == '-') sign = -1;
-    ++p;
-  }
-  if (!is_digit(*p) && *p != ':') return p;
-  int seconds = 0;
-  p = read_hms(p, &seconds);
-  *value = sign * seconds;
+  const char *digits = *p == '+' || *p == '-' ? p + 1 : p;
+  if (!is_digit(*digits) && *digits != ':') return digits;
+  p = read_signed_hms(p, value);
   *ok = 1;
   return p;
 }
@@ -95,17 +102,7 @@ const char *pz_rule(const char *p, tz_rule *r) {
     p = read_digits(p, &r->day);
     r->kind = PZ_DAY_OF_YEAR;
   }
-  if (*p == '/') {
-    ++p;
-    int sign = 1;
-    if (*p == '+' || *p == '-') {
-      if (*p == '-') sign = -1;
-      ++p;
-    }
-    int seconds = 0;
-    p = read_hms(p, &seconds);
-    r->time = sign * seconds;
-  }
+  if (*p == '/') p = read_signed_hms(p + 1, &r->time);
   return p;
 }
 

@@ -2,7 +2,7 @@
 // Regenerate with: scripts/regen-tables.sh 2026f
 // 598 zones, 9687 entries, 142 Windows ids.
 
-#include "tz_tables.h"
+#include "tz/internal/tz_tables.h"
 
 const int TZ_ZONE_COUNT = 598;
 const int TZ_TR_COUNT = 9687;

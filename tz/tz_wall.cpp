@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tz.h"
-#include "tz_rule_year.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_rule_year.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tz_posix.h"
-#include "tz_tables.h"
+#include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_tables.h"
 
 namespace tzgen {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tzgen.h"
+#include "tzgen/tzgen.h"
 
 namespace tzgen {
 namespace {
@@ -112,7 +112,7 @@ std::string emit_tables(const table_set &t, const std::string &release, const st
   out += "// Regenerate with: " + command + "\n";
   out += "// " + std::to_string(t.zones.size()) + " zones, " + std::to_string(t.tr_t.size()) +
          " entries, " + std::to_string(t.win.size()) + " Windows ids.\n\n";
-  out += "#include \"tz_tables.h\"\n\n";
+  out += "#include \"tz/internal/tz_tables.h\"\n\n";
   out += "const int TZ_ZONE_COUNT = " + std::to_string(t.zones.size()) + ";\n";
   out += "const int TZ_TR_COUNT = " + std::to_string(t.tr_t.size()) + ";\n";
   out += "const int TZ_WIN_COUNT = " + std::to_string(t.win.size()) + ";\n\n";

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "tzgen.h"
+#include "tzgen/tzgen.h"
 
 int main(int argc, char **argv) {
   std::string tree, windows, release, command, out;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "tzgen.h"
+#include "tzgen/tzgen.h"
 
 namespace tzgen {
 namespace {

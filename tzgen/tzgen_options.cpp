@@ -1,7 +1,7 @@
 // Command-line options of the generator's tools: "--key value" pairs.
 #include <cstdio>
 
-#include "tzgen.h"
+#include "tzgen/tzgen.h"
 
 namespace tzgen {
 

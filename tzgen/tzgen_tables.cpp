@@ -8,9 +8,9 @@
 #include <map>
 #include <sstream>
 
-#include "tz.h"
-#include "tz_posix.h"
-#include "tzgen.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
+#include "tzgen/tzgen.h"
 
 namespace tzgen {
 namespace {
@@ -171,73 +171,78 @@ bool read_windows_map(const std::string &path, std::vector<win_pair> &pairs, std
   return true;
 }
 
-bool build_tables(std::vector<zone_file> zones, std::vector<win_pair> pairs, table_set &out,
-                  std::string &error) {
-  out = table_set{};
+namespace {
+
+// The interned strings of a table set under construction, by pool.
+struct pool_index {
   std::map<std::string, uint32_t> rules, abbrs, names;
   std::map<uint32_t, size_t> rule_index;  // rule_pos -> index in out.rules
-  if (zones.size() > static_cast<size_t>(TZ_ZONE_CAPACITY))
-    return error = "more than " + n(TZ_ZONE_CAPACITY) + " zones", false;
-  for (size_t i = 0; i < zones.size(); ++i) {
-    const zone_file &z = zones[i];
-    if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), z.name.c_str()) >= 0)
-      return error = "zone names out of order or repeated at " + z.name, false;
-    if (z.name.empty() || z.name.size() > kMaxName || !ascii(z.name))
-      return error = "zone name \"" + z.name + "\" is empty, longer than " + n(kMaxName) + " characters or not ASCII", false;
-    if (z.rule.size() > kMaxRule || !ascii(z.rule))
-      return error = z.name + ": rule \"" + z.rule + "\" is longer than " + n(kMaxRule) + " characters or not ASCII", false;
-    const tz_posix rule = pz_read(z.rule.c_str());
-    if (!z.rule.empty() && rule.kind == PZ_UNUSABLE)
-      return error = z.name + ": rule \"" + z.rule + "\" does not read as a usable POSIX TZ rule", false;
+};
 
-    tz_zone_rec row{};
-    row.name_pos = intern(out.name_pool, names, z.name);
-    row.rule_pos = intern(out.rule_pool, rules, z.rule);
-    // Each distinct rule string is read here, once, in pool order.
-    auto [read, is_new] = rule_index.try_emplace(row.rule_pos, out.rules.size());
-    if (is_new) out.rules.push_back(rule);
-    if (read->second > kMax16) return error = "more than " + n(kMax16 + 1) + " distinct rule strings", false;
-    out.zone_rule.push_back(static_cast<uint16_t>(read->second));
-    row.has_rule = z.rule.empty() ? 0 : 1;
-    row.tr_first = static_cast<uint32_t>(out.tr_t.size());
-    local_type base = z.initial;
-    size_t count = 0;
-    auto abbr_pos = [&](const local_type &t, uint16_t &pos) {
-      if (t.abbr.size() > kMaxAbbr || !ascii(t.abbr))
-        return error = z.name + ": abbreviation \"" + t.abbr + "\" is longer than " + n(kMaxAbbr) + " characters or not ASCII", false;
-      pos = static_cast<uint16_t>(intern(out.abbr_pool, abbrs, t.abbr));
-      return true;
-    };
-    for (const zone_transition &tr : z.transitions) {
-      if (tr.t < TZ_EPOCH) {
-        base = tr.type;
-        continue;
-      }
-      if (tr.t - TZ_EPOCH > kMaxStored)
-        return error = z.name + ": a transition lies beyond " + n(kMaxStored) + " seconds after 2015-01-01", false;
-      uint16_t pos = 0;
-      if (!abbr_pos(tr.type, pos)) return false;
-      out.tr_t.push_back(static_cast<uint32_t>(tr.t - TZ_EPOCH));
-      out.tr_off.push_back(tr.type.off);
-      out.tr_dst.push_back(tr.type.dst);
-      out.tr_abbr.push_back(pos);
-      ++count;
+// One zone's row, its stored entries and its rule, appended to out.
+bool add_zone(const zone_file &z, pool_index &pools, table_set &out, std::string &error) {
+  if (z.name.empty() || z.name.size() > kMaxName || !ascii(z.name))
+    return error = "zone name \"" + z.name + "\" is empty, longer than " + n(kMaxName) + " characters or not ASCII", false;
+  if (z.rule.size() > kMaxRule || !ascii(z.rule))
+    return error = z.name + ": rule \"" + z.rule + "\" is longer than " + n(kMaxRule) + " characters or not ASCII", false;
+  const tz_posix rule = pz_read(z.rule.c_str());
+  if (!z.rule.empty() && rule.kind == PZ_UNUSABLE)
+    return error = z.name + ": rule \"" + z.rule + "\" does not read as a usable POSIX TZ rule", false;
+
+  tz_zone_rec row{};
+  row.name_pos = intern(out.name_pool, pools.names, z.name);
+  row.rule_pos = intern(out.rule_pool, pools.rules, z.rule);
+  // Each distinct rule string is read here, once, in pool order.
+  auto [read, is_new] = pools.rule_index.try_emplace(row.rule_pos, out.rules.size());
+  if (is_new) out.rules.push_back(rule);
+  if (read->second > kMax16) return error = "more than " + n(kMax16 + 1) + " distinct rule strings", false;
+  out.zone_rule.push_back(static_cast<uint16_t>(read->second));
+  row.has_rule = z.rule.empty() ? 0 : 1;
+  row.tr_first = static_cast<uint32_t>(out.tr_t.size());
+  local_type base = z.initial;
+  size_t count = 0;
+  auto abbr_pos = [&](const local_type &t, uint16_t &pos) {
+    if (t.abbr.size() > kMaxAbbr || !ascii(t.abbr))
+      return error = z.name + ": abbreviation \"" + t.abbr + "\" is longer than " + n(kMaxAbbr) + " characters or not ASCII", false;
+    pos = static_cast<uint16_t>(intern(out.abbr_pool, pools.abbrs, t.abbr));
+    return true;
+  };
+  for (const zone_transition &tr : z.transitions) {
+    if (tr.t < TZ_EPOCH) {
+      base = tr.type;
+      continue;
     }
-    if (count > kMax16) return error = z.name + ": more than " + n(kMax16) + " entries", false;
-    if (count == 0 && rule.kind == PZ_STD_DST)
-      return error = z.name + ": a daylight-saving rule but no entries", false;
-    if (!abbr_pos(base, row.base_abbr)) return false;
-    row.tr_count = static_cast<uint16_t>(count);
-    row.base_off = base.off;
-    row.base_dst = base.dst;
-    out.zones.push_back(row);
+    if (tr.t - TZ_EPOCH > kMaxStored)
+      return error = z.name + ": a transition lies beyond " + n(kMaxStored) + " seconds after 2015-01-01", false;
+    uint16_t pos = 0;
+    if (!abbr_pos(tr.type, pos)) return false;
+    out.tr_t.push_back(static_cast<uint32_t>(tr.t - TZ_EPOCH));
+    out.tr_off.push_back(tr.type.off);
+    out.tr_dst.push_back(tr.type.dst);
+    out.tr_abbr.push_back(pos);
+    ++count;
   }
-  // zic writes rising times; the engine's binary search depends on it.
+  if (count > kMax16) return error = z.name + ": more than " + n(kMax16) + " entries", false;
+  if (count == 0 && rule.kind == PZ_STD_DST) return error = z.name + ": a daylight-saving rule but no entries", false;
+  if (!abbr_pos(base, row.base_abbr)) return false;
+  row.tr_count = static_cast<uint16_t>(count);
+  row.base_off = base.off;
+  row.base_dst = base.dst;
+  out.zones.push_back(row);
+  return true;
+}
+
+// zic writes rising times; the engine's binary search depends on it.
+bool check_rising_times(const table_set &out, std::string &error) {
   for (const tz_zone_rec &row : out.zones)
     for (uint32_t j = row.tr_first + 1; j < row.tr_first + row.tr_count; ++j)
       if (out.tr_t[j] <= out.tr_t[j - 1])
         return error = std::string(out.name_pool.c_str() + row.name_pos) + ": transition times do not rise", false;
+  return true;
+}
 
+// The Windows ids, sorted, each mapped to a zone of the table.
+bool add_windows_map(std::vector<win_pair> pairs, const pool_index &pools, table_set &out, std::string &error) {
   std::sort(pairs.begin(), pairs.end(),
             [](const win_pair &a, const win_pair &b) { return std::strcmp(a.id.c_str(), b.id.c_str()) < 0; });
   std::map<std::string, uint32_t> win_seen;
@@ -246,12 +251,29 @@ bool build_tables(std::vector<zone_file> zones, std::vector<win_pair> pairs, tab
     if (i > 0 && pairs[i - 1].id == w.id) return error = "Windows id \"" + w.id + "\" is mapped twice", false;
     if (w.id.size() > kMaxWinId || !ascii(w.id))
       return error = "Windows id \"" + w.id + "\" is longer than " + n(kMaxWinId) + " characters or not ASCII", false;
-    auto target = names.find(w.zone);
-    if (target == names.end())
+    auto target = pools.names.find(w.zone);
+    if (target == pools.names.end())
       return error = "Windows id \"" + w.id + "\" maps to \"" + w.zone + "\", which is not a zone name", false;
     const uint32_t pos = intern(out.win_pool, win_seen, w.id);
     out.win.emplace_back(static_cast<uint16_t>(pos), target->second);
   }
+  return true;
+}
+
+}  // namespace
+
+bool build_tables(std::vector<zone_file> zones, std::vector<win_pair> pairs, table_set &out,
+                  std::string &error) {
+  out = table_set{};
+  if (zones.size() > static_cast<size_t>(TZ_ZONE_CAPACITY))
+    return error = "more than " + n(TZ_ZONE_CAPACITY) + " zones", false;
+  pool_index pools;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    if (i > 0 && std::strcmp(zones[i - 1].name.c_str(), zones[i].name.c_str()) >= 0)
+      return error = "zone names out of order or repeated at " + zones[i].name, false;
+    if (!add_zone(zones[i], pools, out, error)) return false;
+  }
+  if (!check_rising_times(out, error) || !add_windows_map(std::move(pairs), pools, out, error)) return false;
   if (out.abbr_pool.size() > kMax16) return error = "the abbreviation pool outgrows " + n(kMax16) + " bytes", false;
   if (out.win_pool.size() > kMax16) return error = "the Windows-id pool outgrows " + n(kMax16) + " bytes", false;
   return true;

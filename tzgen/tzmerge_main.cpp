@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tzgen.h"
+#include "tzgen/tzgen.h"
 
 int main(int argc, char **argv) {
   std::string package, main_tree, rearguard, out;

@@ -6,25 +6,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
-#include "api.h"
-#include "envelope.h"
-#include "replies.h"
-#include "tool_frame.h"
-#include "tool_table.h"
-#include "utf8.h"
+#include "cgi/api.h"
+#include "cgi/query.h"
+#include "cgi/replies.h"
+#include "text/utf8.h"
+#include "tools/envelope.h"
+#include "tools/tool_convert.h"
+#include "tools/tool_time.h"
 
 namespace {
 
 constexpr size_t kValueMax = 511;  // bytes of one argument value from the query
 
-// The argument with this CGI position among all tools' arguments; null past the last.
-const tool_arg *arg_at(int position) {
-  for (const tool_def &tool : TOOLS)
-    for (int i = 0; i < tool.nargs; ++i)
-      if (tool.args[i].cgi_position == position) return &tool.args[i];
-  return nullptr;
-}
+// The order in which the tools' arguments are collected and checked, so the
+// 400 for a value that is not UTF-8 names the first bad one in this order:
+// every argument once, a zone argument shared by two tools once.
+constexpr const tool_arg *kCollectionOrder[] = {
+    &tool_of(tool_id::current_time).args[CURRENT_TIME_ZONE],
+    &tool_of(tool_id::conversion).args[CONVERT_TIME],
+    &tool_of(tool_id::conversion).args[CONVERT_SOURCE_ZONE],
+    &tool_of(tool_id::conversion).args[CONVERT_TARGET_ZONE],
+    &tool_of(tool_id::time_ago).args[TIME_AGO_DAYS],
+    &tool_of(tool_id::time_ago).args[TIME_AGO_HOURS],
+    &tool_of(tool_id::time_ago).args[TIME_AGO_MINUTES],
+    &tool_of(tool_id::time_ago).args[TIME_AGO_SECONDS],
+};
 
 // The body's value for key when it is a string or an integer. Strings keep
 // every byte: an escaped NUL is the tool's to refuse, not a place to cut.
@@ -65,6 +73,10 @@ bool add_from_query(yyjson_mut_doc *doc, yyjson_mut_val *args, const tool_arg &a
 
 }  // namespace
 
+const tool_arg *api_arg_at(size_t position) {
+  return position < std::size(kCollectionOrder) ? kCollectionOrder[position] : nullptr;
+}
+
 yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const char **bad_arg) {
   *bad_arg = nullptr;
   // An argument that could not be stored would leave the tool its default.
@@ -74,7 +86,7 @@ yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const cha
   yyjson_mut_val *args = doc ? yyjson_mut_obj(doc.get()) : nullptr;
   if (!args) return nullptr;
   yyjson_mut_doc_set_root(doc.get(), args);
-  for (int position = 0; const tool_arg *arg = arg_at(position); ++position)
+  for (const tool_arg *arg : kCollectionOrder)
     if (!add_from_body(doc.get(), args, arg->name, body) && !add_from_query(doc.get(), args, *arg, query)) {
       *bad_arg = arg->name;
       return nullptr;
@@ -97,7 +109,7 @@ void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out) {
   // Never run the tool with defaults in place of arguments that were given.
   if (!args) return cgi_reply_out_of_memory(out);
   tool_record record;
-  tool.run(yyjson_doc_get_root(args.get()), &record);
+  tool_call(tool, yyjson_doc_get_root(args.get()), &record);
   const heap_text envelope(tool_api_result(&record));
   cgi_reply_json(out, envelope.get());
 }

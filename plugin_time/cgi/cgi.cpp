@@ -8,38 +8,32 @@
 #include <cstring>
 #include <string_view>
 
-#include "replies.h"
-#include "reply_headers.h"
-#include "request.h"
-#include "request_buffer.h"
-#include "tool_table.h"
-#include "utf8.h"
+#include "base/request_buffer.h"
+#include "cgi/api.h"
+#include "cgi/auth.h"
+#include "cgi/cgi.h"
+#include "cgi/mcp_endpoint.h"
+#include "cgi/query.h"
+#include "cgi/replies.h"
+#include "cgi/request.h"
+#include "text/utf8.h"
+#include "tools/tool_table.h"
 
 namespace {
 
 char g_scratch[REQUEST_BUFFER_SIZE];  // one decoded query value at a time
 
-// Whole bytes, lengths included (a NUL ends neither), in time that depends
-// only on the lengths, so a password cannot be guessed byte by byte from
-// response times.
-bool same_secret(std::string_view given, std::string_view secret) {
-  const size_t n = given.size(), m = secret.size();
-  unsigned char diff = n == m ? 0 : 1;
-  for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(given[i] ^ secret[i % (m ? m : 1)]);
-  return diff == 0 && n == m;
-}
-
 // Every action of the JSON API: a tool's, or a fixed reply's.
 struct cgi_action {
   std::string_view name;
-  const char *tool;              // the tool it runs, or null
-  void (*fixed)(buf_t *b);       // the fixed reply it writes, or null
+  const tool_def *tool;     // the tool it runs, or null
+  void (*fixed)(buf_t *b);  // the fixed reply it writes, or null
 };
 constexpr cgi_action kActions[] = {
-    {"current", "get_current_time", nullptr},
-    {"now", "get_current_time", nullptr},
-    {"convert", "convert_time", nullptr},
-    {"ago", "get_time_ago", nullptr},
+    {"current", &tool_of(tool_id::current_time), nullptr},
+    {"now", &tool_of(tool_id::current_time), nullptr},
+    {"convert", &tool_of(tool_id::conversion), nullptr},
+    {"ago", &tool_of(tool_id::time_ago), nullptr},
     {"zones", nullptr, cgi_zones_json},
     {"tools", nullptr, cgi_tools_json},
     {"info", nullptr, cgi_info_json},
@@ -69,7 +63,7 @@ size_t find_action(cgi_request &r, char action[64]) {
 void route(cgi_request &r, std::string_view action, FILE *out) {
   for (const cgi_action &a : kActions) {
     if (a.name != action) continue;
-    if (a.tool) return cgi_tool_action(r, *tool_find(a.tool), out);
+    if (a.tool) return cgi_tool_action(r, *a.tool, out);
     buf_owner b;
     a.fixed(&b);
     return cgi_reply_json(out, buf_ok(&b) ? b.data : nullptr);
@@ -96,51 +90,15 @@ cgi_path path_of(const char *path_info) {
 
 }  // namespace
 
-cgi_env cgi_env_from_environment() {
-  cgi_env env{};
-  env.query_string = std::getenv("QUERY_STRING");
-  env.request_method = std::getenv("REQUEST_METHOD");
-  env.content_length = std::getenv("CONTENT_LENGTH");
-  env.password = std::getenv("VANTO_PASSWORD");
-  env.x_password = std::getenv("HTTP_X_VANTO_PASSWORD");
-  env.authorization = std::getenv("HTTP_AUTHORIZATION");
-  env.path_info = std::getenv("PATH_INFO");
-  env.content_type = std::getenv("CONTENT_TYPE");
-  env.host = std::getenv("HTTP_HOST");
-  env.origin = std::getenv("HTTP_ORIGIN");
-  env.mcp_hosts = std::getenv("PLUGIN_TIME_MCP_HOSTS");
-  env.mcp_protocol_version = std::getenv("HTTP_MCP_PROTOCOL_VERSION");
-  env.mcp_method = std::getenv("HTTP_MCP_METHOD");
-  env.mcp_name = std::getenv("HTTP_MCP_NAME");
-  return env;
-}
-
-bool require_node_auth(const cgi_env &env) {
-  const char *secret = env.password;
-  if (!secret || !*secret) return true;
-  if (env.x_password && same_secret(env.x_password, secret)) return true;
-  if (const char *auth = env.authorization) {
-    while (*auth == ' ') ++auth;
-    if (!std::strncmp(auth, "Bearer ", 7)) {
-      auth += 7;
-      while (*auth == ' ') ++auth;
-    }
-    if (same_secret(auth, secret)) return true;
-  }
-  // Whole: a value passes only when it is the password in full.
-  const query_found pwd = query_value(env.query_string, "pwd", g_scratch, sizeof g_scratch);
-  return pwd.found && pwd.whole && same_secret({g_scratch, pwd.len}, secret);
-}
-
 int cgi_main(const cgi_env &env, FILE *in, FILE *out) {
   cgi_request r{env, env.query_string ? env.query_string : "", "", 0, g_scratch, sizeof g_scratch, nullptr, false, false};
   const cgi_path path = path_of(env.path_info);
   if (path == cgi_path::mcp_endpoint) {
     cgi_mcp_endpoint(r, in, out);  // which asks for the password in its own order
-  } else if (!require_node_auth(env)) {
+  } else if (!require_node_auth(env, g_scratch, sizeof g_scratch)) {
     cgi_reply_unauthorized(out);
   } else if (path == cgi_path::mcp_unknown) {
-    cgi_write(out, {MCP_NOT_FOUND_REPLY, sizeof MCP_NOT_FOUND_REPLY - 1});
+    cgi_mcp_not_found(out);
   } else if (!cgi_read_body(r, in)) {
     cgi_reply_error(out, 413, "request body too large");
   } else {

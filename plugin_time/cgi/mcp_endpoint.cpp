@@ -11,11 +11,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "mcp/mcp.h"
-#include "replies.h"
-#include "reply_headers.h"
-#include "request.h"
-#include "request_buffer.h"
+#include "base/request_buffer.h"
+#include "cgi/auth.h"
+#include "cgi/mcp_endpoint.h"
+#include "cgi/replies.h"
+#include "cgi/reply_headers.h"
+#include "mcp/protocol.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out) {
   if (!json_content(env.content_type))
     return refuse(out, env.origin, "Status: 415 Unsupported Media Type\r\n", "",
                   "Unsupported media type: the body must be application/json");
-  if (!require_node_auth(env)) {
+  if (!require_node_auth(env, r.scratch, r.scratch_size)) {
     buf_owner b;
     json_head(&b, env.origin, "Status: 401 Unauthorized\r\n", "WWW-Authenticate: Bearer realm=\"plugin_time\"\r\n");
     buf_puts(&b, CGI_UNAUTHORIZED_BODY);
@@ -210,4 +211,8 @@ void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out) {
   buf_putc(&whole, '\n');
   if (!buf_ok(&reply)) buf_fail(&whole);
   cgi_write_whole(out, whole);
+}
+
+void cgi_mcp_not_found(FILE *out) {
+  refuse(out, nullptr, "Status: 404 Not Found\r\n", "", "Not found: the MCP endpoint is /mcp");
 }

@@ -2,7 +2,7 @@
 // text it is given.
 #include <cstring>
 
-#include "cgi.h"
+#include "cgi/query.h"
 
 namespace {
 

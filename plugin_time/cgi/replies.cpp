@@ -1,16 +1,16 @@
 // The CGI replies. A reply is put together whole before anything is written;
 // when memory runs out for it, the out-of-memory reply goes instead, from
 // static storage, so no reply is ever cut short or silently emptied.
-#include "replies.h"
+#include "cgi/replies.h"
 
 #include <cstring>
 
-#include "catalogue.h"
-#include "json_doc.h"
-#include "program_identity.h"
-#include "reply_headers.h"
-#include "tz.h"
-#include "web_assets.h"
+#include "tools/catalogue.h"
+#include "text/json_doc.h"
+#include "base/program_identity.h"
+#include "cgi/reply_headers.h"
+#include "tz/tz.h"
+#include "cgi/web_assets.h"
 
 namespace {
 

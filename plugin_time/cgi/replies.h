@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "buf.h"
+#include "text/buf.h"
 
 void cgi_reply_page(FILE *out);
 // 200 with a JSON text; a null text (memory ran out) is the 500 reply.

@@ -2,6 +2,8 @@
 // them, and the CR LF pairs are part of the protocol.
 #pragma once
 
+#include "text/out_of_memory.h"
+
 #define CGI_JSON_HEADER_LINES                          \
   "Content-Type: application/json; charset=utf-8\r\n" \
   "Cache-Control: no-store\r\n"                       \
@@ -23,11 +25,7 @@ constexpr char JSON_HEADERS[] = CGI_JSON_HEADER_LINES "\r\n";
 constexpr char UNAUTHORIZED_REPLY[] =
     "Status: 401 Unauthorized\r\n" CGI_JSON_HEADER_LINES "\r\n" CGI_UNAUTHORIZED_BODY;
 
-// A path under /mcp that is not the endpoint.
-constexpr char MCP_NOT_FOUND_REPLY[] =
-    "Status: 404 Not Found\r\n" CGI_JSON_HEADER_LINES "\r\n"
-    "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Not found: the MCP endpoint is /mcp\"}}\n";
 
 constexpr char OUT_OF_MEMORY_REPLY[] =
     "Status: 500 Internal Server Error\r\n" CGI_JSON_HEADER_LINES "\r\n"
-    "{\"ok\":false,\"error\":\"out of memory\"}\n";
+    "{\"ok\":false,\"error\":\"" OUT_OF_MEMORY_TEXT "\"}\n";

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "request.h"
-#include "request_buffer.h"
+#include "base/request_buffer.h"
+#include "cgi/request.h"
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "buf.h"
-#include "cgi.h"
-#include "json_doc.h"
+#include "cgi/env.h"
+#include "text/json_doc.h"
 
 struct cgi_request {
   const cgi_env &env;
@@ -29,11 +28,3 @@ yyjson_val *cgi_body_root(cgi_request &r);
 // Reads the body into the request when the method may carry one: false when
 // CONTENT_LENGTH exceeds REQUEST_BUFFER_SIZE - 1 (nothing is read).
 bool cgi_read_body(cgi_request &r, FILE *in);
-
-// The tool actions (api.cpp): runs tool with the request's arguments and
-// writes its reply.
-struct tool_def;
-void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out);
-
-// The MCP endpoint (mcp_endpoint.cpp): everything after the password check.
-void cgi_mcp_endpoint(cgi_request &r, FILE *in, FILE *out);

@@ -1,14 +1,10 @@
 // Reading a request's era from its params._meta, and over HTTP checking the
 // headers that mirror the body.
-#include "era.h"
+#include "mcp/era.h"
 
 #include <cstring>
 
 namespace {
-
-yyjson_val *member(yyjson_val *obj, std::string_view key) {
-  return yyjson_obj_getn(obj, key.data(), key.size());
-}
 
 void refuse(mcp_era_verdict *v, int code, const char *message) {
   v->error = code;
@@ -110,7 +106,7 @@ void check_legacy_headers(const jsonrpc_message &m, const mcp_http_headers &h, m
 
 yyjson_val *meta_version(const jsonrpc_message &m) {
   yyjson_val *meta = yyjson_is_obj(m.params) ? json_member(m.params, "_meta") : nullptr;
-  return yyjson_is_obj(meta) ? member(meta, MCP_META_PROTOCOL_VERSION) : nullptr;
+  return yyjson_is_obj(meta) ? json_member(meta, MCP_META_PROTOCOL_VERSION) : nullptr;
 }
 
 }  // namespace
@@ -139,7 +135,7 @@ void mcp_era_of(const jsonrpc_message &m, const mcp_http_headers *http, mcp_era_
     return mismatch(v, "MCP-Protocol-Version", http->protocol_version, named);
   if (named == MCP_VERSION_LEGACY) return;
   if (named != MCP_VERSION_MODERN) return refuse_version(v, named);
-  yyjson_val *capabilities = member(json_member(m.params, "_meta"), MCP_META_CLIENT_CAPABILITIES);
+  yyjson_val *capabilities = json_member(json_member(m.params, "_meta"), MCP_META_CLIENT_CAPABILITIES);
   if (!capabilities)
     return refuse(v, JSONRPC_INVALID_PARAMS, "Invalid params: _meta io.modelcontextprotocol/clientCapabilities is required");
   if (!yyjson_is_obj(capabilities))

@@ -6,14 +6,17 @@
 
 #include <string_view>
 
-#include "jsonrpc.h"
+#include "mcp/jsonrpc.h"
 
 enum class mcp_era { legacy, modern };
 
-constexpr std::string_view MCP_VERSION_MODERN = "2026-07-28";
-constexpr std::string_view MCP_VERSION_LEGACY = "2025-06-18";
-// The versions as server/discover and the unsupported-version error list them.
-constexpr std::string_view MCP_SUPPORTED_VERSIONS_JSON = "[\"2026-07-28\",\"2025-06-18\"]";
+// The revisions, newest first; server/discover and the unsupported-version
+// error list them in this order.
+#define MCP_VERSION_MODERN_TEXT "2026-07-28"
+#define MCP_VERSION_LEGACY_TEXT "2025-06-18"
+constexpr std::string_view MCP_VERSION_MODERN = MCP_VERSION_MODERN_TEXT;
+constexpr std::string_view MCP_VERSION_LEGACY = MCP_VERSION_LEGACY_TEXT;
+constexpr std::string_view MCP_SUPPORTED_VERSIONS_JSON = "[\"" MCP_VERSION_MODERN_TEXT "\",\"" MCP_VERSION_LEGACY_TEXT "\"]";
 
 constexpr std::string_view MCP_META_PROTOCOL_VERSION = "io.modelcontextprotocol/protocolVersion";
 constexpr std::string_view MCP_META_CLIENT_CAPABILITIES = "io.modelcontextprotocol/clientCapabilities";

@@ -1,6 +1,6 @@
 // Classifying a message and writing the reply texts. The member order of a
 // reply is fixed: jsonrpc, id, then result or error (code, message, data).
-#include "jsonrpc.h"
+#include "mcp/jsonrpc.h"
 
 namespace {
 

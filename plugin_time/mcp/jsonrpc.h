@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "buf.h"
-#include "json_doc.h"
+#include "text/buf.h"
+#include "text/out_of_memory.h"
+#include "text/json_doc.h"
 
 // The error codes: JSON-RPC's own, then those MCP defines in its reserved range.
 enum jsonrpc_code : int {
@@ -19,6 +20,13 @@ enum jsonrpc_code : int {
   MCP_HEADER_MISMATCH = -32020,
   MCP_UNSUPPORTED_VERSION = -32022,
 };
+
+// The message of the -32603 a request gets when memory runs out.
+#define JSONRPC_OUT_OF_MEMORY_MESSAGE "Internal error: " OUT_OF_MEMORY_TEXT
+// That whole error for a request whose id is not known, as static text for
+// when not even it can be built.
+#define JSONRPC_OUT_OF_MEMORY_NULL_ID \
+  "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32603,\"message\":\"" JSONRPC_OUT_OF_MEMORY_MESSAGE "\"}}"
 
 enum class jsonrpc_kind {
   out_of_memory, // not read for want of memory

@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "catalogue.h"
-#include "envelope.h"
-#include "era.h"
-#include "json_doc.h"
-#include "mcp.h"
-#include "server_identity.h"
-#include "tool_frame.h"
-#include "tool_table.h"
+#include "mcp/era.h"
+#include "mcp/protocol.h"
+#include "mcp/server_identity.h"
+#include "text/json_doc.h"
+#include "tools/catalogue.h"
+#include "tools/envelope.h"
+#include "tools/tool_table.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ void handle_ping(mcp_call &c) { result_of(c, "", false); }
 void handle_tools_list(mcp_call &c) {
   const heap_text catalogue(tools_list_json());
   if (!catalogue) {
-    reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
+    reply_error(c, JSONRPC_INTERNAL_ERROR, JSONRPC_OUT_OF_MEMORY_MESSAGE);
     return;
   }
   result_open(c);
@@ -139,10 +138,11 @@ void handle_tools_call(mcp_call &c) {
     return;
   }
   if (!yyjson_is_obj(args)) args = nullptr;
+  const std::string_view tool_name = json_str_view(name);
+  const tool_def *tool = tool_find(tool_name);
+  if (!tool) return unknown_name(c, "Unknown tool: ", tool_name);
   tool_record record;
-  const std::string_view tool = json_str_view(name);
-  if (tool.find('\0') != tool.npos || tool_dispatch(tool.data(), args, &record) != 0)
-    return unknown_name(c, "Unknown tool: ", tool);
+  tool_call(*tool, args, &record);
   result_open(c);
   tool_mcp_members(c.reply, &record);
   result_close(c, false);
@@ -249,7 +249,7 @@ mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, cons
   mcp_call c{msg, mcp_modern_form(msg, http), reply};
   switch (msg.kind) {
     case jsonrpc_kind::out_of_memory:
-      reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
+      reply_error(c, JSONRPC_INTERNAL_ERROR, JSONRPC_OUT_OF_MEMORY_MESSAGE);
       break;
     case jsonrpc_kind::parse_error:
       refuse_message(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
@@ -270,7 +270,7 @@ mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, cons
   if (!buf_ok(reply)) {
     // Memory ran out while the reply was written: this request alone fails.
     buf_free(reply);
-    reply_error(c, JSONRPC_INTERNAL_ERROR, "Internal error: out of memory");
+    reply_error(c, JSONRPC_INTERNAL_ERROR, JSONRPC_OUT_OF_MEMORY_MESSAGE);
   }
   return {true, c.error, c.refused, c.era};
 }

@@ -2,8 +2,8 @@
 // capabilities and the instructions for the model.
 #pragma once
 
-#include "era.h"
-#include "program_identity.h"
+#include "mcp/era.h"
+#include "base/program_identity.h"
 
 #define MCP_SERVER_INFO_JSON "{\"name\":\"time-server\",\"version\":\"" PLUGIN_TIME_VERSION "\"}"
 // The server's identity as a result's _meta carries it in the modern era.

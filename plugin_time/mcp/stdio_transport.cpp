@@ -6,15 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "json_doc.h"
-#include "mcp.h"
-#include "stdio_platform.h"
+#include "base/program_identity.h"
+#include "base/stdio_platform.h"
+#include "mcp/protocol.h"
+#include "mcp/stdio_transport.h"
+#include "text/json_doc.h"
 
 namespace {
 
 // Written when not even the internal-error reply can be had.
-constexpr char kOutOfMemory[] =
-    "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32603,\"message\":\"Internal error: out of memory\"}}\n";
+constexpr char kOutOfMemory[] = JSONRPC_OUT_OF_MEMORY_NULL_ID "\n";
 
 // Answers one complete line (an empty one gets no reply) and flushes.
 void serve_line(char *line, size_t len, FILE *out) {
@@ -43,7 +44,7 @@ int mcp_serve(FILE *in, FILE *out, FILE *err) {
   const heap_text piece_buffer(static_cast<char *>(std::malloc(kPiece)));
   char *line = line_buffer.get(), *piece = piece_buffer.get();
   if (!line || !piece) {
-    std::fputs("plugin_time: the MCP server cannot start: out of memory for its 1 MiB line buffer\n", err);
+    std::fprintf(err, "%s: the MCP server cannot start: " OUT_OF_MEMORY_TEXT " for its 1 MiB line buffer\n", PROGRAM_NAME);
     return 1;
   }
   size_t len = 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin_time.h"
+#include "cgi/cgi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("KD_TIME_NOW", "2025-03-30T00:30:00Z", 1);

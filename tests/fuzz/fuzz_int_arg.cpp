@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "json_doc.h"
-#include "tool_table.h"
+#include "text/json_doc.h"
+#include "tools/tool_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

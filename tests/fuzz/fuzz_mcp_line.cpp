@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "plugin_time.h"
+#include "mcp/protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("KD_TIME_NOW", "2025-10-26T00:30:00Z", 1);

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tz.h"
-#include "tz_posix.h"
-#include "tz_rule_year.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_rule_year.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (p.kind == PZ_STD_DST) {
     for (int year : {-1000, 1970, 2025, 2400, 9999}) {
       int month = 0;
-      const int64_t day = rule_day(&p.start, year);
-      rule_day(&p.end, year);
+      const int64_t day = tz_rule_year::rule_day(p.start, tz_rule_year::year_of(year));
+      tz_rule_year::rule_day(p.end, tz_rule_year::year_of(year));
       tz_civil_from_days(day, nullptr, &month, nullptr);
       if (p.start.kind == PZ_MONTH_WEEK_DAY && month != p.start.month) __builtin_trap();
     }

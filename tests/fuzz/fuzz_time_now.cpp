@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "clock.h"
-#include "format.h"
+#include "tools/clock.h"
+#include "tools/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "json_doc.h"
-#include "tool_frame.h"
+#include "text/json_doc.h"
+#include "tools/tool_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string name(reinterpret_cast<const char *>(data), size);
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   tool_out o;
   tool_out_init(&o);
   char key[TOOL_ZONE_KEY_SIZE];
-  const tz_zone *zone = zone_arg(yyjson_doc_get_root(doc.get()), "timezone", key, &o);
+  const tz_zone *zone = zone_arg(yyjson_doc_get_root(doc.get()), tool_of(tool_id::current_time).args[0], key, &o);
   if (!zone == !o.failed) __builtin_trap();  // exactly one of a zone and an error
   tool_free(&o);
   return 0;

@@ -6,23 +6,18 @@
 # than 20,000 requests fails the test. Prints requests per second for both.
 #   tests/load/http_load_test.sh [SECONDS]     (default 30 s per load)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
+self=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-30}
 command -v wrk >/dev/null || { echo "http_load_test: wrk is not installed (apt-get install wrk)" >&2; exit 1; }
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z "$root/scripts/serve.sh" --port "$port" >/dev/null 2>&1 &
-server=$!
-# The server's own exit status after the TERM is no verdict (and set -e
-# would let it replace the script's).
-trap 'kill $server 2>/dev/null && wait $server 2>/dev/null || true' EXIT
-for _ in $(seq 100); do curl -fs "http://127.0.0.1:$port/plugins" >/dev/null 2>&1 && break; sleep 0.1; done
+TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z start_web_host "$port"
 
 expect_convert='"target":{"timezone":"Asia/Kolkata","datetime":"2025-06-01T18:30:00+05:30"'
 status=0
 load() {  # LABEL URL
   local out
-  out=$(wrk -t2 -c16 -d"${seconds}s" --timeout 10s -s "$here/check_replies.lua" "$2")
+  out=$(wrk -t2 -c16 -d"${seconds}s" --timeout 10s -s "$self/check_replies.lua" "$2")
   local line=$(grep '^requests ' <<<"$out")
   echo "$1: $line"
   read -r _ requests _ <<<"$line"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "tz.h"
-#include "tz_tables.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_tables.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 # With TZ unset, the local zone of plugin_time.exe is the Windows-id map's
 # target for the zone id that Wine reports.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
 build=$1 wine64=$2
-root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/wine/env.sh"
 unset TZ
 # Wine's system processes, when a run starts them, keep that run's output

@@ -5,8 +5,8 @@
 #
 #   tests/wine/loaded_runs.sh BUILD_DIR [RUNS]       (default 40 runs)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
 build=$(cd "$1" && pwd) runs=${2:-40}
-root=$(cd "$(dirname "$0")/../.." && pwd)
 wine64=$(sed -n 's/^WINE64:[A-Z]*=//p' "$build/CMakeCache.txt")
 wineserver=$(dirname "$wine64")/wineserver
 logs=$build/wine-loaded

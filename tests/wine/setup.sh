@@ -3,8 +3,8 @@
 # under the build tree; leaves a persistent wineserver for the tests (the
 # cleanup test stops it).
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
 build=$1 wine64=$2
-root=$(cd "$(dirname "$0")/../.." && pwd)
 PLUGIN_TIME_BUILD_DIR=$build PLUGIN_TIME_WIN_BUILD_DIR=$build/windows "$root/scripts/build-windows.sh" >/dev/null
 x86_64-w64-mingw32-gcc-posix -O2 -o "$build/windows/host_zone_probe.exe" "$root/tests/wine/host_zone_probe.c"
 . "$root/tests/wine/env.sh"

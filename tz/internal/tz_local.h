@@ -2,7 +2,7 @@
 // its tests. tz_local_name() (tz.h) feeds them the real environment.
 #pragma once
 
-#include "tz_platform.h"
+#include "tz/internal/tz_platform.h"
 
 // Name of the zone the host setting points to, written into out[TZ_NAME_SIZE]: the
 // host's IANA name, the Windows id, the Windows standard name (both through

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tz.h"
+#include "tz/tz.h"
 
 struct tz_host_setting {
   int64_t now = 0;        // the current instant

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tz.h"
-#include "tz_posix.h"
+#include "tz/tz.h"
+#include "tz/internal/tz_posix.h"
 
 namespace tz_rule_year {
 
@@ -80,8 +80,3 @@ inline bool only_own_changes(const tz_posix &rule, const calendar_year &y, int64
 }
 
 }  // namespace tz_rule_year
-
-// rule_day for a year given by its number.
-inline int64_t rule_day(const tz_rule *r, int year) {
-  return tz_rule_year::rule_day(*r, tz_rule_year::year_of(year));
-}

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "tz_posix.h"
+#include "tz/internal/tz_posix.h"
 
 struct tz_zone_rec {
   uint32_t name_pos;   // position of the name in TZ_NAME_POOL

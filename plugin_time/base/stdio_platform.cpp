@@ -1,7 +1,7 @@
 // Binary standard streams: the CGI header block carries its own CR LF pairs
 // and request bodies and MCP lines are read byte for byte, so no layer may
 // translate them.
-#include "stdio_platform.h"
+#include "base/stdio_platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

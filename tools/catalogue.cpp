@@ -5,10 +5,10 @@
 // "annotations", the only place the MCP schema defines it.
 #include <cstdio>
 
-#include "catalogue.h"
-#include "format.h"
-#include "json_doc.h"
-#include "tool_table.h"
+#include "tools/catalogue.h"
+#include "tools/format.h"
+#include "text/json_doc.h"
+#include "tools/tool_table.h"
 
 namespace {
 

@@ -1,17 +1,11 @@
-// The MCP server: one entry that answers a message in either protocol era,
-// and the stdio transport around it.
+// The MCP protocol: one entry that answers a message in either protocol era,
+// whichever transport carried it.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
-#include "buf.h"
-#include "era.h"
-#include "request_buffer.h"
-
-// The line buffer's bytes: a line keeps at most MCP_LINE_MAX - 1.
-constexpr size_t MCP_LINE_MAX = REQUEST_BUFFER_SIZE;
-static_assert(MCP_LINE_MAX - 1 == JSONRPC_MESSAGE_MAX, "every line and body is read in the reserved memory");
+#include "mcp/era.h"
+#include "text/buf.h"
 
 // What became of one message.
 struct mcp_outcome {
@@ -27,8 +21,3 @@ struct mcp_outcome {
 // request's MCP headers, which must agree with the body.
 mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply,
                                const mcp_http_headers *http = nullptr);
-
-// Serves newline-delimited messages from in to out until in ends: 0, or 1
-// (with a line on err) when the server cannot start.
-int mcp_serve(FILE *in, FILE *out, FILE *err);
-int mode_mcp();  // mcp_serve(stdin, stdout, stderr)

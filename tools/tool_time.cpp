@@ -1,38 +1,37 @@
-// get_current_time and get_time_ago: one time result object each, for now
+// The current-time and time-ago tools: one time result object each, for now
 // or for an exact elapsed interval before now (a day is always 86400 s).
-#include "clock.h"
-#include "format.h"
-#include "tool_table.h"
-#include "tools.h"
+#include "tools/tool_time.h"
 
-void tool_get_current_time(yyjson_val *args, tool_out *o) {
+#include "tools/clock.h"
+#include "tools/format.h"
+
+void run_current_time(const tool_def &self, yyjson_val *args, tool_out *o) {
   const int64_t now = time_now_utc();
   tool_out_init(o);
   char key[TOOL_ZONE_KEY_SIZE];
-  const tz_zone *zone = zone_arg(args, "timezone", key, o);
+  const tz_zone *zone = zone_arg(args, self.args[CURRENT_TIME_ZONE], key, o);
   if (!zone) return;
   tool_start(o);
   if (o->failed) return;
   time_result_fill(o->doc, o->root, zone, now, key);
 }
 
-void tool_get_time_ago(yyjson_val *args, tool_out *o) {
+void run_time_ago(const tool_def &self, yyjson_val *args, tool_out *o) {
   tool_out_init(o);
   char key[TOOL_ZONE_KEY_SIZE];
-  const tz_zone *zone = zone_arg(args, "timezone", key, o);
+  const tz_zone *zone = zone_arg(args, self.args[TIME_AGO_ZONE], key, o);
   if (!zone) return;
   // The seconds in each unit; the arguments' bounds are the tool table's.
   static constexpr struct {
-    const char *name;
+    time_ago_arg arg;
     int64_t unit;
-  } kUnits[] = {{"days_ago", TZ_SECONDS_PER_DAY},
-                {"hours_ago", TZ_SECONDS_PER_HOUR},
-                {"minutes_ago", TZ_SECONDS_PER_MINUTE},
-                {"seconds_ago", 1}};
-  static const tool_def &self = *tool_find("get_time_ago");
+  } kUnits[] = {{TIME_AGO_DAYS, TZ_SECONDS_PER_DAY},
+                {TIME_AGO_HOURS, TZ_SECONDS_PER_HOUR},
+                {TIME_AGO_MINUTES, TZ_SECONDS_PER_MINUTE},
+                {TIME_AGO_SECONDS, 1}};
   int64_t interval = 0;  // at most 397636000000 s: no overflow
   for (const auto &u : kUnits) {
-    interval += int_arg(args, *tool_arg_find(self, u.name), o) * u.unit;
+    interval += int_arg(args, self.args[u.arg], o) * u.unit;
     if (o->failed) return;
   }
   const int64_t now = time_now_utc();

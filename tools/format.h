@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tz.h"
+#include "tz/tz.h"
 #include "yyjson.h"
 
 // Splits the local reading t + offset; each output may be null.

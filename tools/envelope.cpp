@@ -3,8 +3,8 @@
 // document's own compact JSON, so their byte layout is fixed.
 #include <cstring>
 
-#include "envelope.h"
-#include "json_doc.h"
+#include "tools/envelope.h"
+#include "text/json_doc.h"
 
 namespace {
 
@@ -41,14 +41,6 @@ void tool_mcp_members(buf_t *b, const tool_out *o) {
     json_str(b, "{}");
     buf_puts(b, "}],\"isError\":false");
   }
-}
-
-char *tool_mcp_result(const tool_out *o) {
-  buf_t b{};
-  buf_putc(&b, '{');
-  tool_mcp_members(&b, o);
-  buf_putc(&b, '}');
-  return release(&b);
 }
 
 char *tool_api_result(const tool_out *o) {

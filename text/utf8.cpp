@@ -1,6 +1,6 @@
 // UTF-8 at the program's edges: text is cut only between characters, and a
 // reply never carries a byte sequence that is not UTF-8.
-#include "utf8.h"
+#include "text/utf8.h"
 
 size_t utf8_sequence(const char *s, size_t len) {
   const auto *p = reinterpret_cast<const unsigned char *>(s);

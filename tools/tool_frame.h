@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-#include "tz.h"
+#include "tools/tool_arg.h"
+#include "tz/tz.h"
 #include "yyjson.h"
 
 // One call's outcome: a result document, or the first error (failed is the
@@ -24,12 +25,10 @@ void tool_out_init(tool_out *o);
 void tool_start(tool_out *o);  // creates doc (watched for refused memory) and an empty root object
 void tool_err(tool_out *o, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void tool_free(tool_out *o);   // null-safe; zeroes the record
-struct tool_arg;
 // A whole-number argument in 0..arg.maximum; 0 when absent, null or in error.
 int int_arg(yyjson_val *args, const tool_arg &arg, tool_out *o);
 // A zone argument (absent or null: the local zone); null after recording an error.
-const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_KEY_SIZE],
-                        tool_out *o);
+const tz_zone *zone_arg(yyjson_val *args, const tool_arg &arg, char key[TOOL_ZONE_KEY_SIZE], tool_out *o);
 
 // The owning form of the record (the record itself, so &owner is what the
 // functions take): released on every path out of a scope.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "json_doc.h"
-#include "tool_frame.h"
-#include "tool_table.h"
-#include "utf8.h"
+#include "text/json_doc.h"
+#include "text/out_of_memory.h"
+#include "text/utf8.h"
+#include "tools/tool_frame.h"
 
 namespace {
 constexpr size_t kMessageMax = 767;  // bytes of a formatted error message
@@ -26,7 +26,7 @@ void tool_start(tool_out *o) {
   if (!root) {
     yyjson_mut_doc_free(doc);
     o->out_of_memory = true;
-    tool_err(o, "out of memory");
+    tool_err(o, OUT_OF_MEMORY_TEXT);
     return;
   }
   yyjson_mut_doc_set_root(doc, root);
@@ -95,8 +95,8 @@ int int_arg(yyjson_val *args, const tool_arg &arg, tool_out *o) {
   return static_cast<int>(n);
 }
 
-const tz_zone *zone_arg(yyjson_val *args, const char *name, char key[TOOL_ZONE_KEY_SIZE],
-                        tool_out *o) {
+const tz_zone *zone_arg(yyjson_val *args, const tool_arg &arg, char key[TOOL_ZONE_KEY_SIZE], tool_out *o) {
+  const char *name = arg.name;
   yyjson_val *v = json_member(args, name);
   const char *zone_name = nullptr;
   if (!v || yyjson_is_null(v)) {

@@ -2,14 +2,13 @@
 // Functions that return text return heap memory released with free().
 #pragma once
 
-#include "buf.h"
-#include "tool_frame.h"
+#include "text/buf.h"
+#include "tools/tool_frame.h"
 
 // The MCP tool result's members ("content", "isError" and, on success,
 // "structuredContent"), appended to b; a record that ran out of memory, or a
 // result document that cannot be written, fails b.
 void tool_mcp_members(buf_t *b, const tool_out *o);
-// The MCP tool result / the CGI {"ok":...} answer of a finished record; null
-// when memory ran out in the call or before the whole text was written.
-char *tool_mcp_result(const tool_out *o);
+// The CGI {"ok":...} answer of a finished record; null when memory ran out
+// in the call or before the whole text was written.
 char *tool_api_result(const tool_out *o);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "clock.h"
-#include "tz.h"
+#include "tools/clock.h"
+#include "tz/tz.h"
 
 bool time_parse_now(const char *text, int64_t *out) {
   if (!text || !*text) return false;

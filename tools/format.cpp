@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format.h"
+#include "tools/format.h"
 
 namespace {
 

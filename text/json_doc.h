@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "yyjson.h"
 
@@ -51,6 +52,6 @@ inline yyjson_doc *json_read(const char *text, size_t len, bool *out_of_memory) 
 
 // First member of obj whose key has exactly these bytes (duplicates: the first
 // counts); null when obj is null or not an object.
-inline yyjson_val *json_member(yyjson_val *obj, const char *key) {
-  return yyjson_obj_get(obj, key);
+inline yyjson_val *json_member(yyjson_val *obj, std::string_view key) {
+  return yyjson_obj_getn(obj, key.data(), key.size());
 }

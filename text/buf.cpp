@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "buf.h"
-#include "utf8.h"
+#include "text/buf.h"
+#include "text/utf8.h"
 
 void buf_init(buf_t *b) { *b = buf_t{nullptr, 0, 0, false}; }
 

@@ -1,0 +1,22 @@
+// A CGI request's variables, as the web server sets them.
+#pragma once
+
+// The request's CGI variables; null means unset.
+struct cgi_env {
+  const char *query_string = nullptr;
+  const char *request_method = nullptr;
+  const char *content_length = nullptr;
+  const char *password = nullptr;       // VANTO_PASSWORD
+  const char *x_password = nullptr;     // HTTP_X_VANTO_PASSWORD
+  const char *authorization = nullptr;  // HTTP_AUTHORIZATION
+  const char *path_info = nullptr;      // PATH_INFO: "/mcp" is the MCP endpoint
+  const char *content_type = nullptr;   // CONTENT_TYPE
+  const char *host = nullptr;           // HTTP_HOST
+  const char *origin = nullptr;         // HTTP_ORIGIN
+  const char *mcp_hosts = nullptr;      // PLUGIN_TIME_MCP_HOSTS: the node's own names
+  const char *mcp_protocol_version = nullptr;  // HTTP_MCP_PROTOCOL_VERSION
+  const char *mcp_method = nullptr;            // HTTP_MCP_METHOD
+  const char *mcp_name = nullptr;              // HTTP_MCP_NAME
+};
+// Read from the process environment.
+cgi_env cgi_env_from_environment();
