@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   tool_out o;
   tool_out_init(&o);
   constexpr int maximum = 365000;
-  const tool_arg arg{"n", tool_arg_kind::integer, "", false, false, maximum, 0};
+  const tool_arg arg{.name = "n", .kind = tool_arg_kind::integer, .maximum = maximum};
   const int n = int_arg(yyjson_doc_get_root(doc.get()), arg, &o);
   if (n < 0 || n > maximum || (o.failed && n != 0)) __builtin_trap();
   tool_free(&o);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "mcp/protocol.h"
+#include "mcp/stdio_transport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("KD_TIME_NOW", "2025-10-26T00:30:00Z", 1);
