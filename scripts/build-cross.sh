@@ -16,9 +16,9 @@ arch=${1:?usage: scripts/build-cross.sh ARCH [--tests]}
 tests=
 [ "${2:-}" = --tests ] && tests=ON
 
-# Debian architecture, GNU triple, qemu-user program.
-targets="arm64 aarch64-linux-gnu qemu-aarch64-static
-riscv64 riscv64-linux-gnu qemu-riscv64-static"
+# Debian architecture, GNU triple, qemu-user program. (riscv64 is not here:
+# Debian 12's riscv64 C library has no start file for a static PIE, rcrt1.o.)
+targets="arm64 aarch64-linux-gnu qemu-aarch64-static"
 read -r _ triple qemu <<<"$(awk -v a="$arch" '$1 == a' <<<"$targets")"
 [ -n "${triple:-}" ] || { echo "build-cross: no target $arch (known: $(cut -d' ' -f1 <<<"$targets" | tr '\n' ' '))" >&2; exit 2; }
 
