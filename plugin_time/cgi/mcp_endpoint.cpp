@@ -111,13 +111,16 @@ bool json_content(const char *content_type) {
   return same_letters(type, "application/json");
 }
 
-// The header lines a page of an allowed origin needs to read a reply
-// (none without an Origin, as for every client that is not a browser).
-void cors_grant(buf_t *b, const char *origin) {
+// The header lines that let a page of an allowed origin read a reply, or
+// with another grant answer its preflight (none without an Origin, as for
+// every client that is not a browser).
+void cors_grant(buf_t *b, const char *origin, const char *grant = "Access-Control-Expose-Headers: WWW-Authenticate, Allow\r\n") {
   if (!origin) return;
   buf_puts(b, "Access-Control-Allow-Origin: ");
   buf_puts(b, origin);
-  buf_puts(b, "\r\nAccess-Control-Expose-Headers: WWW-Authenticate, Allow\r\nVary: Origin\r\n");
+  buf_puts(b, "\r\n");
+  buf_puts(b, grant);
+  buf_puts(b, "Vary: Origin\r\n");
 }
 
 // A reply's header block: status line (may be empty), extra header lines,
@@ -144,17 +147,12 @@ void refuse(FILE *out, const char *origin, const char *status, const char *heade
 void preflight(FILE *out, const cgi_env &env) {
   buf_owner b;
   buf_puts(&b, "Status: 204 No Content\r\n");
-  if (env.origin) {
-    buf_puts(&b, "Access-Control-Allow-Origin: ");
-    buf_puts(&b, env.origin);
-    buf_puts(&b,
-             "\r\nAccess-Control-Allow-Methods: POST\r\n"
+  if (!env.origin) buf_puts(&b, "Allow: POST, OPTIONS\r\n");
+  cors_grant(&b, env.origin,
+             "Access-Control-Allow-Methods: POST\r\n"
              "Access-Control-Allow-Headers: Authorization, Content-Type, Last-Event-ID, MCP-Protocol-Version, "
              "Mcp-Method, Mcp-Name, Mcp-Session-Id, X-Vanto-Password\r\n"
-             "Access-Control-Max-Age: 600\r\nVary: Origin\r\n");
-  } else {
-    buf_puts(&b, "Allow: POST, OPTIONS\r\n");
-  }
+             "Access-Control-Max-Age: 600\r\n");
   buf_puts(&b, "Cache-Control: no-store\r\n\r\n");
   cgi_write_whole(out, b);
 }
