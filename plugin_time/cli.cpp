@@ -1,12 +1,14 @@
 // Mode selection and the one-shot commands. The first argument that is an
 // option decides the run; unknown arguments are skipped silently, and the
-// environment is consulted only when no argument decided.
+// environment is consulted only when no argument decided; then a listening
+// socket as standard input means FastCGI, and anything else CGI.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/program_identity.h"
 #include "cgi/cgi.h"
+#include "fastcgi/listener.h"
 #include "cli.h"
 #include "mcp/stdio_transport.h"
 #include "text/json_doc.h"
@@ -82,8 +84,12 @@ int plugin_main(int argc, char **argv) {
     if (!std::strcmp(arg, "--schema")) return print_schema();
     if (!std::strcmp(arg, "--win-tz")) return print_windows_zone(i + 1 < argc ? argv[i + 1] : nullptr);
     if (!std::strcmp(arg, "--help")) return print_help();
+    if (!std::strcmp(arg, "--fastcgi")) return fastcgi_main();
   }
   if (std::getenv("KD_PLUGIN_META")) return mode_meta();
   if (std::getenv("KD_PLUGIN_MCP")) return mode_mcp();
+  // Web servers start a FastCGI application with a listening socket as its
+  // standard input, and name no mode.
+  if (fcgi_stdin_is_listening()) return fastcgi_main();
   return cgi_main(cgi_env_from_environment(), stdin, stdout);
 }

@@ -14,7 +14,7 @@ profile=${1:-run}
 
 packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
 if [ "$profile" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev libcctz-dev wrk valgrind nodejs npm
+  packages+=(nginx spawn-fcgi libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev libcctz-dev wrk valgrind nodejs npm
             g++-mingw-w64-x86-64-posix wine64 clang libclang-rt-dev gnuplot-nox)
 fi
 

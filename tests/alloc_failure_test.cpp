@@ -22,6 +22,8 @@
 #include "tools/envelope.h"
 #include "text/json_doc.h"
 #include "cgi/cgi.h"
+#include "fastcgi/connection.h"
+#include "fastcgi_records.h"
 #include "mcp/protocol.h"
 #include "mcp/stdio_transport.h"
 #include "mcp_tool_result.h"
@@ -301,6 +303,63 @@ TEST_F(MemoryRunsOut, McpOverHttp) {
               ASSERT_EQ(got.compare(0, body_at, right, 0, body_at), 0) << got;
               expect_mcp_whole(got.substr(body_at, got.size() - body_at - 1), right.substr(body_at, right.size() - body_at - 1),
                                "\"req-9\"");
+            }, true),
+            1);
+}
+
+// Two requests on one FastCGI connection: each gets its right reply or the
+// whole 500, and the connection serves the second whatever became of the first.
+TEST_F(MemoryRunsOut, FastCgiConnectionServesOn) {
+  setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
+  struct connection_bytes {
+    std::string in, out;
+    size_t at = 0;
+  };
+  const auto serve = [](connection_bytes &c) {
+    fcgi_io io;
+    io.context = &c;
+    io.read = [](void *context, char *buf, size_t n) {
+      auto &b = *static_cast<connection_bytes *>(context);
+      const size_t take = std::min(n, b.in.size() - b.at);
+      std::memcpy(buf, b.in.data() + b.at, take);
+      b.at += take;
+      return take;
+    };
+    io.write = [](void *context, const char *buf, size_t n) {
+      const bool was = g_armed;
+      g_armed = false;  // the test's own string
+      static_cast<connection_bytes *>(context)->out.append(buf, n);
+      g_armed = was;
+      return true;
+    };
+    const under_test armed;
+    fcgi_serve_connection(io);
+  };
+  const std::string input =
+      fastcgi_request(1, {{"QUERY_STRING", "action=current&timezone=Asia%2FTokyo"}, {"REQUEST_METHOD", "GET"}}, "", true) +
+      fastcgi_request(2, {{"QUERY_STRING", "action=info"}, {"REQUEST_METHOD", "GET"}}, "", false);
+  const auto replies = [](const std::string &out) {
+    FastCgiReply first, second;
+    for (const FastCgiRecord &r : fastcgi_records(out)) fastcgi_take(&first, r, 1) || fastcgi_take(&second, r, 2);
+    return std::make_pair(first, second);
+  };
+  const std::string out_of_memory =
+      "Status: 500 Internal Server Error\r\nContent-Type: application/json; charset=utf-8\r\n"
+      "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n{\"ok\":false,\"error\":\"out of memory\"}\n";
+  connection_bytes clean{input, {}};
+  serve(clean);
+  const auto [right1, right2] = replies(clean.out);
+  ASSERT_NE(right1.out.find("Asia/Tokyo"), std::string::npos) << right1.out;
+  ASSERT_NE(right2.out.find("\"id\":\"plugin_time\""), std::string::npos) << right2.out;
+  EXPECT_GT(for_every_failure([&] {
+              g_armed = false;
+              connection_bytes c{input, {}};
+              serve(c);
+              const auto [first, second] = replies(c.out);
+              EXPECT_EQ(first.protocol_status, 0);
+              EXPECT_EQ(second.protocol_status, 0);
+              EXPECT_TRUE(first.out == right1.out || first.out == out_of_memory) << first.out;
+              EXPECT_TRUE(second.out == right2.out || second.out == out_of_memory) << second.out;
             }, true),
             1);
 }

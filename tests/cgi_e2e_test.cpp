@@ -1,8 +1,10 @@
 // The executable as a CGI program: the environment and body a web server
-// gives, the whole reply checked byte for byte.
+// gives, the whole reply checked byte for byte. The same cases run again
+// through FastCGI (PLUGIN_TIME_CGI_VIA=fastcgi), where the bytes must match.
 #include <gtest/gtest.h>
 
 #include "expected_catalogue.h"
+#include "fastcgi_client.h"
 #include "expected_time.h"
 #include "program_facts.h"
 #include "run_process.h"
@@ -39,7 +41,7 @@ ProcessResult cgi(const Request &req) {
              {"REQUEST_METHOD", req.method}, {"GATEWAY_INTERFACE", "CGI/1.1"}};
   if (req.set_length && !req.body.empty()) env["CONTENT_LENGTH"] = std::to_string(req.body.size());
   for (const auto &[k, v] : req.extra) env[k] = v;
-  return run_process(plugin_time_exe(), {}, env, req.body);
+  return run_cgi_request(env, req.body);
 }
 
 bool is_page(const std::string &out) {

@@ -70,6 +70,19 @@ TEST(Cli, HelpAndSchema) {
   EXPECT_EQ(schema.out, expected_catalogue("Europe/Berlin") + "\n");
 }
 
+// Standard input here is a pipe; the Windows build has no FastCGI at all.
+TEST(Cli, FastCgiWithoutASocketSaysWhy) {
+  const ProcessResult r = run_process(plugin_time_exe(), {"--fastcgi"}, kBase, "x");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  const std::string err = without_cr(r.err);
+  EXPECT_TRUE(err ==
+                  "plugin_time: FastCGI needs a socket as standard input (--fastcgi), as a web server or "
+                  "spawn-fcgi provides; see the README\n" ||
+              err == "plugin_time: FastCGI is not part of the Windows build; run it as a CGI program\n")
+      << err;
+}
+
 TEST(Cli, NoArgumentsIsACgiRequest) {
   const ProcessResult r = run_process(plugin_time_exe(), {}, {{"TZ", "UTC"}, {"QUERY_STRING", "action=info"}});
   EXPECT_EQ(r.out,

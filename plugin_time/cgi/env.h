@@ -18,5 +18,12 @@ struct cgi_env {
   const char *mcp_method = nullptr;            // HTTP_MCP_METHOD
   const char *mcp_name = nullptr;              // HTTP_MCP_NAME
 };
-// Read from the process environment.
+// Where variables are read from: a name's value, or null when unset.
+using cgi_variable_source = const char *(*)(const char *name);
+
+// The request's variables from request. The node's own settings (the
+// password, the MCP host names) come from request when it has them, else from
+// node: a web server may set them per request or for the whole process.
+cgi_env cgi_env_read(cgi_variable_source request, cgi_variable_source node);
+// Everything from the process environment, as for a CGI program.
 cgi_env cgi_env_from_environment();

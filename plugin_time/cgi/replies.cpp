@@ -18,6 +18,7 @@ const char *status_line(int status) {
   switch (status) {
     case 400: return "Status: 400 Bad Request\r\n";
     case 413: return "Status: 413 Payload Too Large\r\n";
+    case 431: return "Status: 431 Request Header Fields Too Large\r\n";
     default: return "Status: 500 Internal Server Error\r\n";
   }
 }

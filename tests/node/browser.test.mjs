@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
-import { startHost } from "./host.mjs";
+import { HAS_HUB, startHost } from "./host.mjs";
 
 const CHROMIUM = process.env.CHROMIUM_PATH || "/usr/bin/chromium";
 const ARGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -191,7 +191,7 @@ window.addEventListener("message", (e) => {
     await p.context.close();
   });
 
-  test("served through the hub, the page calls the hub route", async () => {
+  test("served through the hub, the page calls the hub route", { skip: !HAS_HUB && "no hub on this host" }, async () => {
     const p = await openPage(`${host.base}/plugins?plugin=time&node=alpha`);
     await ready(p.page);
     const urls = p.seen.api.map((r) => new URL(r.url));

@@ -1,9 +1,9 @@
-// plugin_time behind a real web server (lighttpd, CGI): the page, every
-// action, the statuses, the node password from each source, POST bodies and
-// the hub route.
+// plugin_time behind a real web server (lighttpd as CGI or FastCGI, or
+// nginx over FastCGI; see host.mjs): the page, every action, the statuses,
+// the node password from each source, POST bodies and the hub route.
 import { test, before, after, describe } from "node:test";
 import assert from "node:assert/strict";
-import { startHost } from "./host.mjs";
+import { HAS_HUB, startHost } from "./host.mjs";
 
 const NOW = "2025-06-01T12:00:00Z";
 const UTC_NOW = {
@@ -67,7 +67,7 @@ describe("without a node password", () => {
     assert.equal(limit.status, 200);
   });
 
-  test("the hub route: page, forwarded actions, discovery list", async () => {
+  test("the hub route: page, forwarded actions, discovery list", { skip: !HAS_HUB && "no hub on this host" }, async () => {
     const page = await fetch(`${host.base}/plugins?plugin=time&node=alpha&id=7`);
     assert.match(await page.text(), /<title>time<\/title>/);
     const info = await (await fetch(`${host.base}/plugins?plugin=time&action=current&node=alpha&timezone=UTC`)).json();
@@ -85,7 +85,8 @@ describe("with a node password", () => {
   after(() => host.stop());
 
   test("refused without it, the page included", async () => {
-    for (const url of ["/plugin_time", "/plugin_time?action=info", "/plugins?plugin=time&action=info"]) {
+    const urls = ["/plugin_time", "/plugin_time?action=info", ...(HAS_HUB ? ["/plugins?plugin=time&action=info"] : [])];
+    for (const url of urls) {
       const r = await fetch(host.base + url);
       assert.equal(r.status, 401, url);
       assert.deepEqual(await r.json(), { ok: false, error: "invalid node password" });

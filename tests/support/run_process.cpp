@@ -18,8 +18,6 @@
 
 #include "yyjson.h"
 
-namespace {
-
 // Every JSON line the program writes must read as JSON under a strict reader
 // (RFC 8259, UTF-8 validated): MCP replies, one-shot JSON, CGI JSON bodies.
 void expect_json_lines(const std::vector<std::string> &args, const std::string &out) {
@@ -50,9 +48,8 @@ void expect_json_lines(const std::vector<std::string> &args, const std::string &
   }
 }
 
-// Forks and runs exe with stdio on the given descriptors; the child closes
-// the others. The child starts with SIGPIPE at its default, as under a host
-// (this process ignores it so that a child that quits early cannot end it).
+// The child starts with SIGPIPE at its default, as under a host (this
+// process ignores it so that a child that quits early cannot end it).
 pid_t start_child(const std::string &exe, const std::vector<std::string> &args, const Env &env,
                   std::initializer_list<int> stdio, std::initializer_list<int> close_in_child) {
   std::vector<std::string> env_strings;
@@ -76,7 +73,6 @@ pid_t start_child(const std::string &exe, const std::vector<std::string> &args, 
   return pid;
 }
 
-// Waits up to 30 s for pid; its exit status, or -1 (killed by a signal, or hung and killed).
 int wait_exit(pid_t pid) {
   int status = 0;
   for (int waited = 0; waited < 30000; waited += 10) {
@@ -87,6 +83,8 @@ int wait_exit(pid_t pid) {
   waitpid(pid, &status, 0);
   return -1;
 }
+
+namespace {
 
 // The child runs of the current test, so that a failure shows how each one
 // ended: its exit status and standard error, which an expected-output

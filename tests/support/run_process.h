@@ -3,6 +3,9 @@
 // error and the exit status.
 #pragma once
 
+#include <sys/types.h>
+
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +27,16 @@ ProcessResult run_process(const std::string &exe, const std::vector<std::string>
 // the exit status, or -1 when the process was ended by a signal or hung.
 int run_with_closed_stdout(const std::string &exe, const std::vector<std::string> &args, const Env &env,
                            const std::string &input);
+
+// Forks and runs exe with its standard streams on the given descriptors (in
+// order 0, 1, 2); the child closes those and close_in_child.
+pid_t start_child(const std::string &exe, const std::vector<std::string> &args, const Env &env,
+                  std::initializer_list<int> stdio, std::initializer_list<int> close_in_child);
+// Waits up to 30 s for pid; its exit status, or -1 (killed by a signal, or hung and killed).
+int wait_exit(pid_t pid);
+// Fails the test unless every JSON line in out (the JSON body of a CGI reply
+// when args name no mode) reads as strict JSON.
+void expect_json_lines(const std::vector<std::string> &args, const std::string &out);
 
 // Path of the plugin_time executable under test.
 std::string plugin_time_exe();

@@ -1,0 +1,146 @@
+// The FastCGI listener on POSIX systems. Connections are served one at a
+// time: a web server runs as many processes as it wants requests in flight,
+// all accepting on the one socket. A connection that stays silent for
+// kIdleSeconds is closed, so no web server can hold a process forever.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "base/program_identity.h"
+#include "fastcgi/connection.h"
+#include "fastcgi/listener.h"
+
+namespace {
+
+constexpr int kIdleSeconds = 30;
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_stop(int) { g_stop = 1; }
+
+// SIGTERM and SIGINT end the loop rather than the process: a blocked accept
+// or read returns (no SA_RESTART), and the program exits as it would after
+// any run.
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+size_t socket_read(void *context, char *buf, size_t n) {
+  const int fd = *static_cast<int *>(context);
+  for (;;) {
+    const ssize_t got = recv(fd, buf, n, 0);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR || g_stop) return 0;  // a time-out, an error, or the order to stop
+  }
+}
+
+bool socket_write(void *context, const char *buf, size_t n) {
+  const int fd = *static_cast<int *>(context);
+  while (n > 0) {
+    const ssize_t sent = send(fd, buf, n, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    buf += sent;
+    n -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+void serve(int fd) {
+  const timeval idle{kIdleSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // fails harmlessly on a Unix socket
+  int context = fd;
+  fcgi_serve_connection({&context, socket_read, socket_write});
+}
+
+// FCGI_WEB_SERVER_ADDRS, when set, lists the addresses (comma-separated)
+// that may connect over TCP; other peers are closed on at once.
+bool peer_allowed(const sockaddr_storage &peer, const char *allowed) {
+  if (!allowed || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)) return true;
+  char text[INET6_ADDRSTRLEN] = "";
+  if (peer.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in &>(peer).sin_addr, text, sizeof text);
+  } else {
+    const in6_addr &a = reinterpret_cast<const sockaddr_in6 &>(peer).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&a))
+      inet_ntop(AF_INET, a.s6_addr + 12, text, sizeof text);
+    else
+      inet_ntop(AF_INET6, &a, text, sizeof text);
+  }
+  for (std::string_view rest = allowed; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    std::string_view entry = rest.substr(0, comma);
+    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    if (entry == text) return true;
+    rest = comma == rest.npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return false;
+}
+
+int serve_listener(int listener) {
+  catch_stop_signals();
+  // A listener handed over non-blocking would make accept spin.
+  fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) & ~O_NONBLOCK);
+  const char *allowed = std::getenv("FCGI_WEB_SERVER_ADDRS");
+  while (!g_stop) {
+    sockaddr_storage peer{};
+    socklen_t peer_size = sizeof peer;
+    const int fd = accept(listener, reinterpret_cast<sockaddr *>(&peer), &peer_size);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EBADF || errno == ENOTSOCK || errno == EINVAL || errno == EOPNOTSUPP) {
+        std::fprintf(stderr, "%s: FastCGI: cannot accept on standard input: %s\n", PROGRAM_NAME, std::strerror(errno));
+        return 1;
+      }
+      const timespec pause{0, 10000000};  // out of descriptors or buffers for now: wait, then go on
+      nanosleep(&pause, nullptr);
+      continue;
+    }
+    if (peer_allowed(peer, allowed)) serve(fd);
+    close(fd);
+  }
+  return 0;
+}
+
+int socket_option(int fd, int option) {
+  int value = 0;
+  socklen_t size = sizeof value;
+  return getsockopt(fd, SOL_SOCKET, option, &value, &size) == 0 ? value : -1;
+}
+
+}  // namespace
+
+bool fcgi_stdin_is_listening() { return socket_option(STDIN_FILENO, SO_ACCEPTCONN) == 1; }
+
+int fastcgi_main() {
+  const int listening = socket_option(STDIN_FILENO, SO_ACCEPTCONN);
+  if (listening == 1) return serve_listener(STDIN_FILENO);
+  if (listening == 0 && socket_option(STDIN_FILENO, SO_TYPE) == SOCK_STREAM) {
+    catch_stop_signals();
+    serve(STDIN_FILENO);
+    return 0;
+  }
+  std::fprintf(stderr,
+               "%s: FastCGI needs a socket as standard input (--fastcgi), as a web server or spawn-fcgi "
+               "provides; see the README\n",
+               PROGRAM_NAME);
+  return 2;
+}
