@@ -78,10 +78,9 @@ process_env=(PATH=/usr/bin:/bin)
 for var in TZ KD_TIME_NOW; do [ -n "${!var+x}" ] && process_env+=("$var=${!var}"); done
 rm -f "$run/spawn.pids"
 env -i "${process_env[@]}" spawn-fcgi -s "$run/plugin_time.socket" -M 0600 -F "$procs" -P "$run/spawn.pids" -- "$exe" >/dev/null
-stop() {
-  [ -n "${nginx_pid:-}" ] && kill "$nginx_pid" 2>/dev/null
-  [ -f "$run/spawn.pids" ] && kill $(cat "$run/spawn.pids") 2>/dev/null
-  wait 2>/dev/null
+stop() {  # nginx may have gone already (it shares the caller's signals); the processes must go too
+  kill ${nginx_pid:-} $(cat "$run/spawn.pids" 2>/dev/null) 2>/dev/null || true
+  wait 2>/dev/null || true
 }
 trap 'stop; exit 0' INT TERM
 trap stop EXIT

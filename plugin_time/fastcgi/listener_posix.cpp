@@ -1,11 +1,13 @@
 // The FastCGI listener on POSIX systems. Connections are served one at a
 // time: a web server runs as many processes as it wants requests in flight,
-// all accepting on the one socket. A connection that stays silent for
-// kIdleSeconds is closed, so no web server can hold a process forever.
+// all accepting on the one socket. A connection that stays silent (or will
+// not take the reply) for kIdleSeconds is closed, so no peer can hold a
+// process forever.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,41 +41,58 @@ void catch_stop_signals() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// Reads and writes try at once and wait only when they must, in poll with
+// the idle limit: a web server that connects per request has usually sent
+// the whole request by the time it is accepted.
+bool wait_for(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int ready = poll(&p, 1, kIdleSeconds * 1000);
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR || g_stop) return false;  // silent too long, an error, or the order to stop
+  }
+}
+
 size_t socket_read(void *context, char *buf, size_t n) {
   const int fd = *static_cast<int *>(context);
   for (;;) {
-    const ssize_t got = recv(fd, buf, n, 0);
+    const ssize_t got = recv(fd, buf, n, MSG_DONTWAIT);
     if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR || g_stop) return 0;  // a time-out, an error, or the order to stop
+    if (errno == EINTR && !g_stop) continue;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(fd, POLLIN)) return 0;
   }
 }
 
 bool socket_write(void *context, const char *buf, size_t n) {
   const int fd = *static_cast<int *>(context);
   while (n > 0) {
-    const ssize_t sent = send(fd, buf, n, MSG_NOSIGNAL);
+    const ssize_t sent = send(fd, buf, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) {
+      buf += sent;
+      n -= static_cast<size_t>(sent);
+      continue;
+    }
     if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    buf += sent;
-    n -= static_cast<size_t>(sent);
+    if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(fd, POLLOUT)) return false;
   }
   return true;
 }
 
-void serve(int fd) {
-  const timeval idle{kIdleSeconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
-  const int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // fails harmlessly on a Unix socket
+void serve(int fd, bool tcp) {
+  if (tcp) {
+    const int on = 1;  // a reply goes out as one write; no need to wait for more
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   int context = fd;
   fcgi_serve_connection({&context, socket_read, socket_write});
 }
 
+bool is_tcp(const sockaddr_storage &address) { return address.ss_family == AF_INET || address.ss_family == AF_INET6; }
+
 // FCGI_WEB_SERVER_ADDRS, when set, lists the addresses (comma-separated)
 // that may connect over TCP; other peers are closed on at once.
 bool peer_allowed(const sockaddr_storage &peer, const char *allowed) {
-  if (!allowed || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)) return true;
+  if (!allowed || !is_tcp(peer)) return true;
   char text[INET6_ADDRSTRLEN] = "";
   if (peer.ss_family == AF_INET) {
     inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in &>(peer).sin_addr, text, sizeof text);
@@ -114,7 +133,7 @@ int serve_listener(int listener) {
       nanosleep(&pause, nullptr);
       continue;
     }
-    if (peer_allowed(peer, allowed)) serve(fd);
+    if (peer_allowed(peer, allowed)) serve(fd, is_tcp(peer));
     close(fd);
   }
   return 0;
@@ -135,7 +154,9 @@ int fastcgi_main() {
   if (listening == 1) return serve_listener(STDIN_FILENO);
   if (listening == 0 && socket_option(STDIN_FILENO, SO_TYPE) == SOCK_STREAM) {
     catch_stop_signals();
-    serve(STDIN_FILENO);
+    sockaddr_storage self{};
+    socklen_t size = sizeof self;
+    serve(STDIN_FILENO, getsockname(STDIN_FILENO, reinterpret_cast<sockaddr *>(&self), &size) == 0 && is_tcp(self));
     return 0;
   }
   std::fprintf(stderr,

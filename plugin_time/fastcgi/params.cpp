@@ -2,6 +2,7 @@
 // read into NUL-terminated names and values for the CGI face.
 #include "fastcgi/params.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,9 +13,13 @@ namespace {
 char g_raw[FCGI_PARAMS_MAX];
 size_t g_raw_len = 0;
 bool g_too_large = false;
-// "name\0value\0" for each pair: two NULs in place of at least two length
-// bytes, so it never needs more room than the raw stream.
-char g_pairs[FCGI_PARAMS_MAX];
+// Each pair as its two lengths (unaligned, read with memcpy), then
+// "name\0value\0": ten bytes more than the name and value where the stream
+// had at least two, so the room is five times the stream's.
+struct stored_pair {
+  uint32_t name_length, value_length;
+};
+char g_pairs[FCGI_PARAMS_MAX / 2 * (sizeof(stored_pair) + 2)];
 size_t g_pairs_len = 0;
 
 const char *process_variable(const char *name) { return std::getenv(name); }
@@ -45,6 +50,9 @@ fcgi_params_state fcgi_params_finish() {
     // A NUL cannot be part of an environment's name or value; such a pair
     // could never reach a CGI program either.
     if (pair.name.find('\0') != pair.name.npos || pair.value.find('\0') != pair.value.npos) continue;
+    const stored_pair lengths{static_cast<uint32_t>(pair.name.size()), static_cast<uint32_t>(pair.value.size())};
+    std::memcpy(g_pairs + g_pairs_len, &lengths, sizeof lengths);
+    g_pairs_len += sizeof lengths;
     for (const std::string_view part : {pair.name, pair.value}) {
       if (!part.empty()) std::memcpy(g_pairs + g_pairs_len, part.data(), part.size());
       g_pairs_len += part.size();
@@ -56,11 +64,14 @@ fcgi_params_state fcgi_params_finish() {
 
 const char *fcgi_param(const char *name) {
   // The first pair of that name counts, as the first entry does in an environment.
+  const size_t name_length = std::strlen(name);
   for (size_t at = 0; at < g_pairs_len;) {
-    const char *pair_name = g_pairs + at;
-    const char *value = pair_name + std::strlen(pair_name) + 1;
-    if (std::strcmp(pair_name, name) == 0) return value;
-    at = static_cast<size_t>(value - g_pairs) + std::strlen(value) + 1;
+    stored_pair lengths;
+    std::memcpy(&lengths, g_pairs + at, sizeof lengths);
+    const char *pair_name = g_pairs + at + sizeof lengths;
+    const char *value = pair_name + lengths.name_length + 1;
+    if (lengths.name_length == name_length && std::memcmp(pair_name, name, name_length) == 0) return value;
+    at = static_cast<size_t>(value - g_pairs) + lengths.value_length + 1;
   }
   return nullptr;
 }
