@@ -23,5 +23,6 @@ echo "== CGI instructions per request"; "$root/bench/cgi_instructions.sh" "$buil
 echo "== the same replies as the baseline"; "$root/bench/session_diff.sh" "$build/plugin_time" "$baseline/plugin_time"
 echo "== processes"; PLUGIN_TIME_BASELINE_EXE=$unhardened/plugin_time "$build/bench/bench_process"
 echo "== HTTP through lighttpd"; "$root/bench/http_load.sh"
+echo "== CGI, FastCGI and the static ceiling"; "$root/bench/http_faces.sh"
 echo "== peak memory"; "$root/bench/memory.sh"
 echo "== per-zone costs"; "$root/bench/plot_zone_costs.sh"
