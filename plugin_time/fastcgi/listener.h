@@ -6,7 +6,8 @@
 bool fcgi_stdin_is_listening();
 
 // Serves FastCGI on standard input: each connection of a listening socket in
-// turn until SIGTERM or SIGINT (the request in hand is finished first), or
-// the one connection that a connected socket is. Returns the exit status: 2,
+// turn until SIGTERM or SIGINT (a request being answered is finished; a
+// connection that would have to be waited for is closed), or the one
+// connection that a connected socket is. Returns the exit status: 2,
 // with a message, when standard input is no socket.
 int fastcgi_main();

@@ -47,6 +47,7 @@ void catch_stop_signals() {
 bool wait_for(int fd, short events) {
   pollfd p{fd, events, 0};
   for (;;) {
+    if (g_stop) return false;  // asked to stop while answering: no waiting for more
     const int ready = poll(&p, 1, kIdleSeconds * 1000);
     if (ready > 0) return true;
     if (ready == 0 || errno != EINTR || g_stop) return false;  // silent too long, an error, or the order to stop
