@@ -44,13 +44,16 @@ void catch_stop_signals() {
 // Reads and writes try at once and wait only when they must, in poll with
 // the idle limit: a web server that connects per request has usually sent
 // the whole request by the time it is accepted.
+// Once asked to stop, a reply still goes out whole, but nothing more is
+// waited for from the web server.
 bool wait_for(int fd, short events) {
   pollfd p{fd, events, 0};
+  const bool reading = events == POLLIN;
   for (;;) {
-    if (g_stop) return false;  // asked to stop while answering: no waiting for more
+    if (reading && g_stop) return false;
     const int ready = poll(&p, 1, kIdleSeconds * 1000);
     if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR || g_stop) return false;  // silent too long, an error, or the order to stop
+    if (ready == 0 || errno != EINTR) return false;  // silent too long, or an error
   }
 }
 
