@@ -27,42 +27,51 @@ namespace {
 
 constexpr int kIdleSeconds = 30;
 volatile std::sig_atomic_t g_stop = 0;
+sigset_t g_waiting_mask;  // the signal mask while waiting: SIGTERM and SIGINT let through
 
 void on_stop(int) { g_stop = 1; }
 
-// SIGTERM and SIGINT end the loop rather than the process: a blocked accept
-// or read returns (no SA_RESTART), and the program exits as it would after
-// any run.
+// SIGTERM and SIGINT end the loop rather than the process. They are blocked
+// except while the process waits (ppoll with g_waiting_mask), so a stop
+// asked for at any moment is seen at the next wait, never lost between a
+// check and a wait, and never interrupts a request's work.
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  sigprocmask(SIG_BLOCK, &stops, &g_waiting_mask);
+  sigdelset(&g_waiting_mask, SIGTERM);
+  sigdelset(&g_waiting_mask, SIGINT);
 }
 
-// Reads and writes try at once and wait only when they must, in poll with
-// the idle limit: a web server that connects per request has usually sent
-// the whole request by the time it is accepted.
-// Once asked to stop, a reply still goes out whole, but nothing more is
-// waited for from the web server.
-bool wait_for(int fd, short events) {
+// Waits until fd is ready for events: false after timeout_ms (-1: no limit),
+// on an error, or, for input, once a stop is asked for. A reply being
+// written still goes out whole after a stop.
+bool wait_for(int fd, short events, int timeout_ms = kIdleSeconds * 1000) {
   pollfd p{fd, events, 0};
-  const bool reading = events == POLLIN;
+  const timespec limit{timeout_ms / 1000, timeout_ms % 1000 * 1000000L};
   for (;;) {
-    if (reading && g_stop) return false;
-    const int ready = poll(&p, 1, kIdleSeconds * 1000);
+    if (events == POLLIN && g_stop) return false;
+    const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &g_waiting_mask);
     if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;  // silent too long, or an error
+    if (ready == 0 || errno != EINTR) return false;
   }
 }
 
+// Reads, writes and accepts try at once and wait only when they must: a web
+// server that connects per request has usually sent the whole request by
+// the time it is accepted.
 size_t socket_read(void *context, char *buf, size_t n) {
   const int fd = *static_cast<int *>(context);
   for (;;) {
     const ssize_t got = recv(fd, buf, n, MSG_DONTWAIT);
     if (got >= 0) return static_cast<size_t>(got);
-    if (errno == EINTR && !g_stop) continue;
     if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(fd, POLLIN)) return 0;
   }
 }
@@ -76,7 +85,6 @@ bool socket_write(void *context, const char *buf, size_t n) {
       n -= static_cast<size_t>(sent);
       continue;
     }
-    if (sent < 0 && errno == EINTR) continue;
     if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(fd, POLLOUT)) return false;
   }
   return true;
@@ -120,21 +128,24 @@ bool peer_allowed(const sockaddr_storage &peer, const char *allowed) {
 
 int serve_listener(int listener) {
   catch_stop_signals();
-  // A listener handed over non-blocking would make accept spin.
-  fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) & ~O_NONBLOCK);
+  // Accepts never block: when another process of the same socket took the
+  // connection, this one goes back to waiting, where a stop reaches it.
+  fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
   const char *allowed = std::getenv("FCGI_WEB_SERVER_ADDRS");
   while (!g_stop) {
     sockaddr_storage peer{};
     socklen_t peer_size = sizeof peer;
     const int fd = accept(listener, reinterpret_cast<sockaddr *>(&peer), &peer_size);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EBADF || errno == ENOTSOCK || errno == EINVAL || errno == EOPNOTSUPP) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait_for(listener, POLLIN, -1);
+      } else if (errno == EBADF || errno == ENOTSOCK || errno == EINVAL || errno == EOPNOTSUPP) {
         std::fprintf(stderr, "%s: FastCGI: cannot accept on standard input: %s\n", PROGRAM_NAME, std::strerror(errno));
         return 1;
+      } else if (errno != ECONNABORTED && errno != EINTR) {
+        const timespec pause{0, 10000000};  // out of descriptors or buffers for now: wait, then go on
+        nanosleep(&pause, nullptr);
       }
-      const timespec pause{0, 10000000};  // out of descriptors or buffers for now: wait, then go on
-      nanosleep(&pause, nullptr);
       continue;
     }
     if (peer_allowed(peer, allowed)) serve(fd, is_tcp(peer));
