@@ -94,6 +94,32 @@ describe("autumn: 2025-10-26T00:00:00Z, node in Europe/Berlin", () => {
     await clean(p);
   });
 
+  test("convert: a late reply to an earlier time does not replace the newer one", async () => {
+    const p = await openPage(`${host.base}/plugin_time`);
+    const { page } = p;
+    await ready(page);
+    await page.waitForFunction(() => document.getElementById("convDiff").textContent !== "");
+    // The reply for 10:00 is held back until the one for 11:00 is shown.
+    const earlier = /action=convert.*time=10%3A00/;
+    let release;
+    const held = new Promise((r) => (release = r));
+    await page.route(earlier, async (route) => {
+      const response = await route.fetch();
+      await held;
+      await route.fulfill({ response });
+    });
+    await page.fill("#convTime", "10:00");
+    await page.fill("#convTime", "11:00");
+    await page.waitForFunction(() => document.getElementById("convSrc").textContent === "11:00:00");
+    const finished = page.waitForEvent("requestfinished", (r) => earlier.test(r.url()));
+    release();
+    await finished;
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));  // the page's handlers of that reply have run
+    assert.equal(await page.$eval("#convSrc", (e) => e.textContent), "11:00:00");
+    assert.equal(await page.$eval("#convDst", (e) => e.textContent), "10:00:00");
+    await clean(p);
+  });
+
   test("world clock: add, add again, remove all, reset, reload", async () => {
     const p = await openPage(`${host.base}/plugin_time`);
     const { page } = p;
