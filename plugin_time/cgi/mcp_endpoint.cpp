@@ -17,6 +17,7 @@
 #include "cgi/replies.h"
 #include "cgi/reply_headers.h"
 #include "mcp/protocol.h"
+#include "text/comma_list.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ std::string_view without_port(std::string_view host) {
   }
   const size_t colon = host.find(':');
   return colon == host.npos ? host : host.substr(0, colon);
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 bool all_of(std::string_view s, bool (*ok)(unsigned char)) {
@@ -82,13 +77,8 @@ bool allowed_host(std::string_view authority, const char *node_names) {
   if (!authority_host(authority, &host)) return false;
   for (const std::string_view loopback : {"localhost", "127.0.0.1", "[::1]"})
     if (same_letters(host, loopback)) return true;
-  for (std::string_view rest = node_names ? node_names : ""; !rest.empty();) {
-    const size_t comma = rest.find(',');
-    const std::string_view name = without_port(trimmed(rest.substr(0, comma)));
-    if (!name.empty() && same_letters(host, name)) return true;
-    rest = comma == rest.npos ? std::string_view() : rest.substr(comma + 1);
-  }
-  return false;
+  return comma_list_has(node_names ? node_names : "",
+                        [&](std::string_view name) { return same_letters(host, without_port(name)); });
 }
 
 // A DNS-rebinding page reaches a loopback server with its own name in both

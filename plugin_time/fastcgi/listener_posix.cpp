@@ -22,6 +22,7 @@
 #include "base/program_identity.h"
 #include "fastcgi/connection.h"
 #include "fastcgi/listener.h"
+#include "text/comma_list.h"
 
 namespace {
 
@@ -115,15 +116,7 @@ bool peer_allowed(const sockaddr_storage &peer, const char *allowed) {
     else
       inet_ntop(AF_INET6, &a, text, sizeof text);
   }
-  for (std::string_view rest = allowed; !rest.empty();) {
-    const size_t comma = rest.find(',');
-    std::string_view entry = rest.substr(0, comma);
-    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
-    if (entry == text) return true;
-    rest = comma == rest.npos ? std::string_view() : rest.substr(comma + 1);
-  }
-  return false;
+  return comma_list_has(allowed, [&](std::string_view entry) { return entry == text; });
 }
 
 int serve_listener(int listener) {

@@ -20,8 +20,6 @@ bool read_length(std::string_view *rest, size_t *length) {
   return true;
 }
 
-size_t length_size(size_t length) { return length < 0x80 ? 1 : 4; }
-
 unsigned char *write_length(unsigned char *at, size_t length) {
   if (length < 0x80) {
     *at++ = static_cast<unsigned char>(length);
@@ -67,13 +65,9 @@ bool fcgi_next_pair(std::string_view *rest, fcgi_pair *pair) {
   return true;
 }
 
-size_t fcgi_pair_size(const fcgi_pair &pair) {
-  return length_size(pair.name.size()) + length_size(pair.value.size()) + pair.name.size() + pair.value.size();
-}
-
 size_t fcgi_write_pair(unsigned char *bytes, const fcgi_pair &pair) {
   unsigned char *at = write_length(write_length(bytes, pair.name.size()), pair.value.size());
   if (!pair.name.empty()) std::memcpy(at, pair.name.data(), pair.name.size());
   if (!pair.value.empty()) std::memcpy(at + pair.name.size(), pair.value.data(), pair.value.size());
-  return fcgi_pair_size(pair);
+  return static_cast<size_t>(at - bytes) + pair.name.size() + pair.value.size();
 }

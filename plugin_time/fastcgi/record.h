@@ -50,7 +50,6 @@ struct fcgi_pair {
 // Reads the pair at the front of *rest and moves past it; false when the
 // lengths run past the end (a malformed stream), with *rest unchanged.
 bool fcgi_next_pair(std::string_view *rest, fcgi_pair *pair);
-// The bytes that encode one pair; the caller's room must hold
-// fcgi_pair_size(pair). Returns that size.
-size_t fcgi_pair_size(const fcgi_pair &pair);
+// Writes the bytes that encode one pair (at most 8 more than its name and
+// value) and returns their count.
 size_t fcgi_write_pair(unsigned char *bytes, const fcgi_pair &pair);
