@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 
 #include "tools/envelope.h"
@@ -169,11 +171,12 @@ void expect_mcp_whole(const std::string &got, const std::string &right, const st
 
 std::string mcp_reply(const std::string &line) {
   buf_owner reply;
+  std::string_view text;
   {
     const under_test armed;
-    mcp_handle_message(line.data(), line.size(), &reply);
+    text = mcp_handle_message(line.data(), line.size(), &reply).reply;
   }
-  return std::string(buf_str(&reply), reply.len);
+  return std::string(text);
 }
 
 }  // namespace
@@ -215,7 +218,7 @@ struct cgi_files {
     std::fclose(in);
     std::fclose(out);
   }
-  std::string reply(const cgi_env &env, const std::string &body) {
+  std::string reply(const http_env &env, const std::string &body) {
     std::rewind(in);
     std::fwrite(body.data(), 1, body.size(), in);
     std::rewind(in);
@@ -253,7 +256,7 @@ TEST_F(MemoryRunsOut, CgiActionsAndBody) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.query) + " " + c.body);
     const std::string length = std::to_string(std::strlen(c.body));
-    cgi_env env;
+    http_env env;
     env.query_string = c.query;
     env.request_method = *c.body ? "POST" : "GET";
     env.content_length = length.c_str();
@@ -271,16 +274,39 @@ TEST_F(MemoryRunsOut, CgiActionsAndBody) {
   }
 }
 
-// A tools/call POST to the MCP endpoint: the right reply, the request's own
-// -32603 with its id, or the CGI 500 when the reply cannot be had whole.
+namespace {
+
+// A tools/call POST to the MCP endpoint.
+const std::string kMcpHttpBody =
+    R"({"jsonrpc":"2.0","id":"req-9","method":"tools/call","params":{"name":"get_current_time","arguments":{)"
+    R"("timezone":"Asia/Tokyo"},"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28",)"
+    R"("io.modelcontextprotocol/clientCapabilities":{}}}})";
+const std::pair<const char *, const char *> kMcpHttpVariables[] = {
+    {"REQUEST_METHOD", "POST"},          {"CONTENT_TYPE", "application/json"},
+    {"PATH_INFO", "/mcp"},               {"HTTP_HOST", "127.0.0.1"},
+    {"HTTP_ORIGIN", "http://localhost:6274"}, {"HTTP_MCP_PROTOCOL_VERSION", "2026-07-28"},
+    {"HTTP_MCP_METHOD", "tools/call"},   {"HTTP_MCP_NAME", "get_current_time"},
+};
+
+// An MCP endpoint's reply with allocations refused: the right head and the
+// right JSON-RPC reply or the request's own -32603 with its id; never a
+// reply without the envelope.
+void expect_mcp_http_whole(const std::string &got, const std::string &right) {
+  const size_t body_at = right.find("\r\n\r\n") + 4;
+  ASSERT_EQ(got.compare(0, body_at, right, 0, body_at), 0) << got;
+  ASSERT_EQ(got.back(), '\n') << got;
+  expect_mcp_whole(got.substr(body_at, got.size() - body_at - 1), right.substr(body_at, right.size() - body_at - 1),
+                   "\"req-9\"");
+}
+
+}  // namespace
+
+// Through the CGI carrier: with one allocation refused, and with memory
+// exhausted from allocation k on.
 TEST_F(MemoryRunsOut, McpOverHttp) {
   setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
-  const std::string body =
-      R"({"jsonrpc":"2.0","id":"req-9","method":"tools/call","params":{"name":"get_current_time","arguments":{)"
-      R"("timezone":"Asia/Tokyo"},"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28",)"
-      R"("io.modelcontextprotocol/clientCapabilities":{}}}})";
-  const std::string length = std::to_string(body.size());
-  cgi_env env;
+  const std::string length = std::to_string(kMcpHttpBody.size());
+  http_env env;
   env.request_method = "POST";
   env.content_length = length.c_str();
   env.content_type = "application/json";
@@ -292,23 +318,21 @@ TEST_F(MemoryRunsOut, McpOverHttp) {
   env.mcp_name = "get_current_time";
   cgi_files files;
   ASSERT_TRUE(files.in && files.out);
-  const std::string right = files.reply(env, body);
-  const size_t body_at = right.find("\r\n\r\n") + 4;
+  const std::string right = files.reply(env, kMcpHttpBody);
   ASSERT_NE(right.find("\"structuredContent\""), std::string::npos) << right;
-  const std::string oom_500 = "Status: 500 Internal Server Error\r\n";
-  EXPECT_GT(for_every_failure([&] {
-              g_armed = false;
-              const std::string got = files.reply(env, body);
-              if (got.rfind(oom_500, 0) == 0) return;
-              ASSERT_EQ(got.compare(0, body_at, right, 0, body_at), 0) << got;
-              expect_mcp_whole(got.substr(body_at, got.size() - body_at - 1), right.substr(body_at, right.size() - body_at - 1),
-                               "\"req-9\"");
-            }, true),
-            1);
+  for (const bool only_one : {true, false}) {
+    SCOPED_TRACE(only_one ? "one allocation refused" : "memory exhausted");
+    EXPECT_GT(for_every_failure([&] {
+                g_armed = false;
+                expect_mcp_http_whole(files.reply(env, kMcpHttpBody), right);
+              }, only_one),
+              1);
+  }
 }
 
-// Two requests on one FastCGI connection: each gets its right reply or the
-// whole 500, and the connection serves the second whatever became of the first.
+// Three requests on one FastCGI connection: each gets its right reply or the
+// whole 500 (the MCP endpoint: its own -32603 with the id), and the
+// connection serves the next whatever became of the one before.
 TEST_F(MemoryRunsOut, FastCgiConnectionServesOn) {
   setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
   struct connection_bytes {
@@ -335,29 +359,37 @@ TEST_F(MemoryRunsOut, FastCgiConnectionServesOn) {
     const under_test armed;
     fcgi_serve_connection(io);
   };
+  const std::string length = std::to_string(kMcpHttpBody.size());
+  std::map<std::string, std::string> mcp_variables(std::begin(kMcpHttpVariables), std::end(kMcpHttpVariables));
+  mcp_variables["CONTENT_LENGTH"] = length;
   const std::string input =
       fastcgi_request(1, {{"QUERY_STRING", "action=current&timezone=Asia%2FTokyo"}, {"REQUEST_METHOD", "GET"}}, "", true) +
+      fastcgi_request(3, mcp_variables, kMcpHttpBody, true) +
       fastcgi_request(2, {{"QUERY_STRING", "action=info"}, {"REQUEST_METHOD", "GET"}}, "", false);
   const auto replies = [](const std::string &out) {
-    FastCgiReply first, second;
-    for (const FastCgiRecord &r : fastcgi_records(out)) fastcgi_take(&first, r, 1) || fastcgi_take(&second, r, 2);
-    return std::make_pair(first, second);
+    FastCgiReply first, second, mcp;
+    for (const FastCgiRecord &r : fastcgi_records(out))
+      fastcgi_take(&first, r, 1) || fastcgi_take(&second, r, 2) || fastcgi_take(&mcp, r, 3);
+    return std::make_tuple(first, second, mcp);
   };
   const std::string out_of_memory =
       "Status: 500 Internal Server Error\r\nContent-Type: application/json; charset=utf-8\r\n"
       "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n{\"ok\":false,\"error\":\"out of memory\"}\n";
   connection_bytes clean{input, {}};
   serve(clean);
-  const auto [right1, right2] = replies(clean.out);
+  const auto [right1, right2, right_mcp] = replies(clean.out);
+  ASSERT_NE(right_mcp.out.find("\"structuredContent\""), std::string::npos) << right_mcp.out;
   ASSERT_NE(right1.out.find("Asia/Tokyo"), std::string::npos) << right1.out;
   ASSERT_NE(right2.out.find("\"id\":\"plugin_time\""), std::string::npos) << right2.out;
   EXPECT_GT(for_every_failure([&] {
               g_armed = false;
               connection_bytes c{input, {}};
               serve(c);
-              const auto [first, second] = replies(c.out);
+              const auto [first, second, mcp] = replies(c.out);
               EXPECT_EQ(first.protocol_status, 0);
               EXPECT_EQ(second.protocol_status, 0);
+              EXPECT_EQ(mcp.protocol_status, 0);
+              expect_mcp_http_whole(mcp.out, right_mcp.out);
               EXPECT_TRUE(first.out == right1.out || first.out == out_of_memory) << first.out;
               EXPECT_TRUE(second.out == right2.out || second.out == out_of_memory) << second.out;
             }, true),

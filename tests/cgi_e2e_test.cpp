@@ -224,11 +224,13 @@ TEST(Cgi, McpEndpoint) {
   const std::string list = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"prompts/list\",\"params\":{" + meta + "}}";
   const std::string call = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"get_time_ago\","
                            "\"arguments\":{\"days_ago\":-1}," + meta + "}}";
+  // Every reply of the endpoint varies by Origin, whether one came or not.
+  const std::string kVary = "Vary: Origin\r\n";
   const auto reply = [&](const std::string &status, const std::string &body) {
-    return (status.empty() ? "" : "Status: " + status + "\r\n") + kJsonHeaders + body + "\n";
+    return (status.empty() ? "" : "Status: " + status + "\r\n") + kVary + kJsonHeaders + body + "\n";
   };
   const auto refusal = [&](const std::string &status, const std::string &extra, const std::string &message) {
-    return "Status: " + status + "\r\n" + extra + kJsonHeaders +
+    return "Status: " + status + "\r\n" + extra + kVary + kJsonHeaders +
            "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"" + message + "\"}}\n";
   };
   const auto error = [&](const std::string &status, const std::string &id, int code, const std::string &message) {
@@ -240,13 +242,15 @@ TEST(Cgi, McpEndpoint) {
       "\"cacheScope\":\"private\",\"_meta\":{\"io.modelcontextprotocol/serverInfo\":{\"name\":\"time-server\","
       "\"version\":\"" + kVersion + "\"}}}}";
   const std::string not_post = "Method not allowed: the MCP endpoint takes one JSON-RPC message per POST";
-  const std::string kGrantRest = "Access-Control-Expose-Headers: WWW-Authenticate, Allow\r\nVary: Origin\r\n";
+  const std::string kGrantRest = "Access-Control-Expose-Headers: WWW-Authenticate, Allow\r\n";
   const auto no_id = [&](const std::string &status, int code, const std::string &message) {
     return reply(status, "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\"}}");
   };
   const std::string read = "{\"jsonrpc\":\"2.0\",\"id\":10,\"method\":\"resources/read\",\"params\":{\"uri\":\"time://utc\"," + meta + "}}";
   const std::string forbidden = refusal("403 Forbidden", "", "Forbidden: the Host or Origin header names a host this node does not serve");
   const std::string mismatch = "Header mismatch: ";
+  const std::string twice =
+      refusal("400 Bad Request", "", "Bad request: the MCP-Protocol-Version and Mcp-Method headers may be sent once each");
   struct Case {
     const char *label;
     std::string method, body;
@@ -262,7 +266,7 @@ TEST(Cgi, McpEndpoint) {
        "Access-Control-Allow-Origin: http://[::1]\r\n" + kGrantRest + reply("", prompts)},
       {"a session id is ignored", "POST", list, {{"HTTP_MCP_SESSION_ID", "abc"}}, reply("", prompts)},
       {"wrong password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_AUTHORIZATION", "Bearer nope"}},
-       "Status: 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"plugin_time\"\r\n" + kJsonHeaders +
+       "Status: 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"plugin_time\"\r\n" + kVary + kJsonHeaders +
            "{\"ok\":false,\"error\":\"invalid node password\"}\n"},
       {"bearer password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_AUTHORIZATION", "Bearer s3cret"}}, reply("", prompts)},
       {"rebinding: both name the attacker", "POST", list, {{"HTTP_HOST", "evil.example"}, {"HTTP_ORIGIN", "http://evil.example"}}, forbidden},
@@ -291,8 +295,9 @@ TEST(Cgi, McpEndpoint) {
       {"jsonrpc 1.0", "POST", "{\"jsonrpc\":\"1.0\",\"id\":1,\"method\":\"prompts/list\",\"params\":{" + meta + "}}", {},
        error("400 Bad Request", "1", -32600, "Invalid request: jsonrpc must be \\\"2.0\\\"")},
       {"notification", "POST", "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}", {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
-       "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n"},
-      {"client response", "POST", "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}", {}, "Status: 202 Accepted\r\nCache-Control: no-store\r\n\r\n"},
+       "Status: 202 Accepted\r\n" + kVary + "Cache-Control: no-store\r\n\r\n"},
+      {"client response", "POST", "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}", {},
+       "Status: 202 Accepted\r\n" + kVary + "Cache-Control: no-store\r\n\r\n"},
       {"modern, no version header", "POST", list, {{"HTTP_MCP_PROTOCOL_VERSION", ""}},
        error("400 Bad Request", "1", -32020, mismatch + "MCP-Protocol-Version header is missing")},
       {"modern, other method header", "POST", list, {{"HTTP_MCP_METHOD", "tools/list"}},
@@ -354,6 +359,18 @@ TEST(Cgi, McpEndpoint) {
       {"origin with a path", "POST", list, {{"HTTP_ORIGIN", "http://localhost/x"}}, forbidden},
       {"origin with an empty port", "POST", list, {{"HTTP_ORIGIN", "http://localhost:"}}, forbidden},
       {"host with user info", "POST", list, {{"HTTP_HOST", "localhost:1@evil.example"}}, forbidden},
+      {"port past the last", "POST", list, {{"HTTP_ORIGIN", "http://localhost:65536"}}, forbidden},
+      {"port with a leading zero", "POST", list, {{"HTTP_ORIGIN", "http://localhost:08080"}}, forbidden},
+      {"port zero", "POST", list, {{"HTTP_HOST", "127.0.0.1:0"}}, forbidden},
+      {"the last port", "POST", list, {{"HTTP_ORIGIN", "http://localhost:65535"}},
+       "Access-Control-Allow-Origin: http://localhost:65535\r\n" + kGrantRest + reply("", prompts)},
+      // A header sent twice reaches the program as one value, the copies
+      // joined by a comma (FastCGI's separate parameters are joined the same way).
+      {"Mcp-Method sent twice", "POST", list, {{"HTTP_MCP_METHOD", "prompts/list, prompts/list"}}, twice},
+      {"version header sent twice on initialize", "POST", "{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"initialize\",\"params\":{}}",
+       {{"HTTP_MCP_PROTOCOL_VERSION", "2025-06-18, 2025-06-18"}}, twice},
+      {"password header sent twice", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"HTTP_X_VANTO_PASSWORD", "s3cret, s3cret"}},
+       refusal("400 Bad Request", "", "Bad request: the password header may be sent once")},
       {"method before the password", "GET", "", {{"VANTO_PASSWORD", "s3cret"}},
        refusal("405 Method Not Allowed", "Allow: POST, OPTIONS\r\n", not_post)},
       {"media type before the password", "POST", list, {{"VANTO_PASSWORD", "s3cret"}, {"CONTENT_TYPE", "text/plain"}},
@@ -366,18 +383,18 @@ TEST(Cgi, McpEndpoint) {
        "Last-Event-ID, MCP-Protocol-Version, Mcp-Method, Mcp-Name, Mcp-Session-Id, X-Vanto-Password\r\n"
        "Access-Control-Max-Age: 600\r\nVary: Origin\r\nCache-Control: no-store\r\n\r\n"},
       {"OPTIONS without an origin", "OPTIONS", "", {},
-       "Status: 204 No Content\r\nAllow: POST, OPTIONS\r\nCache-Control: no-store\r\n\r\n"},
+       "Status: 204 No Content\r\nAllow: POST, OPTIONS\r\n" + kVary + "Cache-Control: no-store\r\n\r\n"},
       {"preflight from a foreign origin", "OPTIONS", "", {{"HTTP_ORIGIN", "http://evil.example"}}, forbidden},
       {"allowed origin's POST", "POST", list, {{"HTTP_ORIGIN", "http://localhost:6274"}},
-       "Access-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kJsonHeaders + prompts + "\n"},
+       "Access-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kVary + kJsonHeaders + prompts + "\n"},
       {"allowed origin, wrong password", "POST", list,
        {{"HTTP_ORIGIN", "http://localhost:6274"}, {"VANTO_PASSWORD", "s3cret"}},
        "Status: 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"plugin_time\"\r\n"
-       "Access-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kJsonHeaders +
+       "Access-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kVary + kJsonHeaders +
            "{\"ok\":false,\"error\":\"invalid node password\"}\n"},
       {"allowed origin's notification", "POST", "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}",
        {{"HTTP_ORIGIN", "http://localhost:6274"}, {"HTTP_MCP_PROTOCOL_VERSION", ""}},
-       "Status: 202 Accepted\r\nAccess-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest +
+       "Status: 202 Accepted\r\nAccess-Control-Allow-Origin: http://localhost:6274\r\n" + kGrantRest + kVary +
            "Cache-Control: no-store\r\n\r\n"},
   };
   for (const auto &c : cases) {
@@ -398,7 +415,7 @@ TEST(Cgi, McpEndpoint) {
   const Env endpoint = {{"PATH_INFO", "/mcp/"}, {"CONTENT_TYPE", "application/json"}, {"HTTP_HOST", "localhost"},
                         {"HTTP_MCP_PROTOCOL_VERSION", "2026-07-28"}, {"HTTP_MCP_METHOD", "prompts/list"}};
   EXPECT_EQ(cgi({"", "POST", list, endpoint}).out, reply("", prompts));
-  const std::string not_found = "Status: 404 Not Found\r\n" + kJsonHeaders +
+  const std::string not_found = "Status: 404 Not Found\r\n" + kVary + kJsonHeaders +
                                 "{\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32600,\"message\":\"Not found: the MCP endpoint is /mcp\"}}\n";
   for (const char *path : {"/mcp/x", "/MCP", "/Mcp/", "/mcp%2f", "/mcpx"}) {
     SCOPED_TRACE(path);

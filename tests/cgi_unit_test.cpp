@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "cgi/api.h"
-#include "cgi/auth.h"
-#include "cgi/query.h"
+#include "http/api.h"
+#include "http/auth.h"
+#include "http/query.h"
 #include "text/json_doc.h"
 #include "tools/tool_table.h"
 
@@ -50,33 +50,39 @@ TEST(QueryValue, KeysValuesAndDecoding) {
   }
 }
 
-TEST(RequireNodeAuth, EachSource) {
+TEST(NodeAuth, EachSource) {
+  constexpr node_auth pass = node_auth::granted, fail = node_auth::refused, twice = node_auth::repeated;
   struct Case {
     const char *label;
-    cgi_env env;
-    bool pass;
+    http_env env;
+    node_auth verdict;
   } cases[] = {
-      {"no password set", {"", nullptr, nullptr, nullptr, nullptr, nullptr}, true},
-      {"empty password set", {"", nullptr, nullptr, "", "wrong", nullptr}, true},
-      {"header", {"", nullptr, nullptr, "s3cret", "s3cret", nullptr}, true},
-      {"wrong header", {"", nullptr, nullptr, "s3cret", "S3cret", nullptr}, false},
-      {"wrong header, right bearer", {"", nullptr, nullptr, "s3cret", "x", "Bearer s3cret"}, true},
-      {"bearer with spaces", {"", nullptr, nullptr, "s3cret", nullptr, "   Bearer    s3cret"}, true},
-      {"bearer trailing space", {"", nullptr, nullptr, "s3cret", nullptr, "Bearer s3cret "}, false},
-      {"lower-case bearer", {"", nullptr, nullptr, "s3cret", nullptr, "bearer s3cret"}, false},
-      {"basic scheme", {"", nullptr, nullptr, "s3cret", nullptr, "Basic s3cret"}, false},
-      {"bare authorization value", {"", nullptr, nullptr, "s3cret", nullptr, "s3cret"}, true},
-      {"query pwd", {"action=info&pwd=s3cret", nullptr, nullptr, "s3cret", nullptr, nullptr}, true},
-      {"query pwd with plus", {"pwd=a+b", nullptr, nullptr, "a+b", nullptr, nullptr}, false},
-      {"query pwd escaped plus", {"pwd=a%2Bb", nullptr, nullptr, "a+b", nullptr, nullptr}, true},
-      {"prefix of the password", {"pwd=s3c", nullptr, nullptr, "s3cret", nullptr, nullptr}, false},
-      {"longer than the password", {"pwd=s3cret2", nullptr, nullptr, "s3cret", nullptr, nullptr}, false},
-      {"nothing given", {nullptr, nullptr, nullptr, "s3cret", nullptr, nullptr}, false},
+      {"no password set", {"", nullptr, nullptr, nullptr, nullptr, nullptr}, pass},
+      {"empty password set", {"", nullptr, nullptr, "", "wrong", nullptr}, pass},
+      {"header", {"", nullptr, nullptr, "s3cret", "s3cret", nullptr}, pass},
+      {"wrong header", {"", nullptr, nullptr, "s3cret", "S3cret", nullptr}, fail},
+      {"wrong header, right bearer", {"", nullptr, nullptr, "s3cret", "x", "Bearer s3cret"}, pass},
+      {"bearer with spaces", {"", nullptr, nullptr, "s3cret", nullptr, "   Bearer    s3cret"}, pass},
+      {"bearer trailing space", {"", nullptr, nullptr, "s3cret", nullptr, "Bearer s3cret "}, fail},
+      {"lower-case bearer", {"", nullptr, nullptr, "s3cret", nullptr, "bearer s3cret"}, fail},
+      {"basic scheme", {"", nullptr, nullptr, "s3cret", nullptr, "Basic s3cret"}, fail},
+      {"bare authorization value", {"", nullptr, nullptr, "s3cret", nullptr, "s3cret"}, pass},
+      {"query pwd", {"action=info&pwd=s3cret", nullptr, nullptr, "s3cret", nullptr, nullptr}, pass},
+      {"query pwd with plus", {"pwd=a+b", nullptr, nullptr, "a+b", nullptr, nullptr}, fail},
+      {"query pwd escaped plus", {"pwd=a%2Bb", nullptr, nullptr, "a+b", nullptr, nullptr}, pass},
+      {"prefix of the password", {"pwd=s3c", nullptr, nullptr, "s3cret", nullptr, nullptr}, fail},
+      {"longer than the password", {"pwd=s3cret2", nullptr, nullptr, "s3cret", nullptr, nullptr}, fail},
+      {"nothing given", {nullptr, nullptr, nullptr, "s3cret", nullptr, nullptr}, fail},
+      // Copies of a header, joined by the web server (or by the FastCGI reader).
+      {"header sent twice", {"", nullptr, nullptr, "s3cret", "s3cret, s3cret", nullptr}, twice},
+      {"bearer sent twice", {"", nullptr, nullptr, "s3cret", nullptr, "Bearer s3cret, Bearer s3cret"}, twice},
+      {"a password holding the join", {"", nullptr, nullptr, "a, b", "a, b", nullptr}, pass},
+      {"copies, but none is set", {"", nullptr, nullptr, nullptr, "x, y", nullptr}, pass},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     char scratch[64];
-    EXPECT_EQ(require_node_auth(c.env, scratch, sizeof scratch), c.pass);
+    EXPECT_EQ(node_auth_of(c.env, scratch, sizeof scratch), c.verdict);
   }
 }
 

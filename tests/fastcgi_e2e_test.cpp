@@ -165,7 +165,7 @@ TEST(FastCgi, NothingCarriesOverBetweenRequests) {
       {"no query after one", {}, "", ""},
       {"the MCP endpoint's headers", {{"PATH_INFO", "/mcp"}, {"REQUEST_METHOD", "POST"}, {"CONTENT_TYPE", "application/json"},
                                       {"HTTP_HOST", "localhost"}, {"CONTENT_LENGTH", std::to_string(ping.size())}}, ping,
-       kJsonHeaders + "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}\n"},
+       "Vary: Origin\r\n" + kJsonHeaders + "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}\n"},
       {"no path after one", {{"QUERY_STRING", "action=info"}}, "", kInfo},
   };
   for (const auto &s : steps) {

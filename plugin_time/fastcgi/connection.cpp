@@ -2,98 +2,97 @@
 // records, then END_REQUEST. The protocol lets a web server run several
 // requests at once on one connection; this application says it does not
 // (FCGI_MPXS_CONNS 0) and refuses a second BEGIN_REQUEST with
-// FCGI_CANT_MPX_CONN, as the protocol provides. The request runs once its
-// parameters are complete; the CGI face reads the body through a stream that
-// takes STDIN records as it needs them, and what it leaves unread is
-// discarded before the request ends. All buffers are static and sized by the
-// protocol's own limits, so no record makes the process take memory.
+// FCGI_CANT_MPX_CONN, as the protocol provides. A request's parameters and
+// body are gathered into its state (request.h), the body as far as the HTTP
+// layer takes it and the rest discarded; at the end of its STDIN stream the
+// HTTP layer answers it, the reply going out as STDOUT records. The
+// connection's buffers are static and sized by the protocol's own limits.
 #include "fastcgi/connection.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "cgi/cgi.h"
-#include "cgi/replies.h"
-#include "cgi/reply_headers.h"
-#include "fastcgi/params.h"
 #include "fastcgi/record.h"
+#include "fastcgi/request.h"
+#include "http/reply.h"
+#include "http/router.h"
 
 namespace {
 
-unsigned char g_record[FCGI_CONTENT_MAX + 255];  // the content and padding of the record just read
-char g_input[65536];                             // read from the connection, not yet taken
-size_t g_input_at = 0, g_input_end = 0;
-unsigned char g_output[2 * (FCGI_HEADER_SIZE + FCGI_CONTENT_MAX)];  // records not yet written
-size_t g_output_len = 0;
-char g_body_buffer[16384], g_reply_buffer[65536];  // stdio's buffers for a request's two streams
+// What one connection reads and writes through.
+struct connection_buffers {
+  unsigned char record[FCGI_CONTENT_MAX + 255];  // the content and padding of the record just read
+  char input[65536];                             // read from the connection, not yet taken
+  size_t input_at = 0, input_end = 0;
+  unsigned char output[2 * (FCGI_HEADER_SIZE + FCGI_CONTENT_MAX)];  // records not yet written
+  size_t output_len = 0;
+};
+connection_buffers g_buffers;
 
 struct connection {
   const fcgi_io &io;
-  bool broken = false;    // input ended or failed, a record was malformed, or a write failed
-  bool done = false;      // a request without FCGI_KEEP_CONN has been answered
-  uint16_t request = 0;   // the request being served; 0 when none is
-  bool keep_conn = false;
-  bool stdin_ended = false;
-  bool aborted = false;
-  const unsigned char *stdin_data = nullptr;  // the STDIN record's bytes not yet taken
-  size_t stdin_left = 0;
+  connection_buffers &b;
+  fcgi_request *request = nullptr;  // the request being served; null when none is
+  bool broken = false;  // input ended or failed, a record was malformed, or a write failed
+  bool done = false;    // a request without FCGI_KEEP_CONN has been answered
 };
 
 bool read_exact(connection &c, unsigned char *to, size_t n) {
   while (n > 0) {
-    if (g_input_at == g_input_end) {
-      g_input_at = 0;
-      g_input_end = c.io.read(c.io.context, g_input, sizeof g_input);
-      if (g_input_end == 0) return false;
+    if (c.b.input_at == c.b.input_end) {
+      c.b.input_at = 0;
+      c.b.input_end = c.io.read(c.io.context, c.b.input, sizeof c.b.input);
+      if (c.b.input_end == 0) return false;
     }
-    const size_t take = std::min(n, g_input_end - g_input_at);
-    std::memcpy(to, g_input + g_input_at, take);
-    g_input_at += take;
+    const size_t take = std::min(n, c.b.input_end - c.b.input_at);
+    std::memcpy(to, c.b.input + c.b.input_at, take);
+    c.b.input_at += take;
     to += take;
     n -= take;
   }
   return true;
 }
 
-// The next record, its content and padding in g_record; false, with the
-// connection broken, at the end of input or on a header of another version.
+// The next record, its content and padding in the record buffer; false,
+// with the connection broken, at the end of input or on a header of another
+// version.
 bool next_record(connection &c, fcgi_header *h) {
   unsigned char head[FCGI_HEADER_SIZE];
   if (c.broken || !read_exact(c, head, sizeof head) || !fcgi_read_header(head, h) ||
-      !read_exact(c, g_record, size_t{h->content_length} + h->padding_length)) {
+      !read_exact(c, c.b.record, size_t{h->content_length} + h->padding_length)) {
     c.broken = true;
     return false;
   }
   return true;
 }
 
-std::string_view content(const fcgi_header &h) {
-  return {reinterpret_cast<const char *>(g_record), h.content_length};
+std::string_view content(const connection &c, const fcgi_header &h) {
+  return {reinterpret_cast<const char *>(c.b.record), h.content_length};
 }
 
 void flush(connection &c) {
-  if (!c.broken && g_output_len > 0 && !c.io.write(c.io.context, reinterpret_cast<const char *>(g_output), g_output_len))
+  if (!c.broken && c.b.output_len > 0 &&
+      !c.io.write(c.io.context, reinterpret_cast<const char *>(c.b.output), c.b.output_len))
     c.broken = true;
-  g_output_len = 0;
+  c.b.output_len = 0;
 }
 
 // Queues one record (n <= FCGI_CONTENT_MAX), writing out what is queued
 // first when there is no room for it.
 void put_record(connection &c, uint8_t type, uint16_t request, const void *data, size_t n) {
-  if (g_output_len + FCGI_HEADER_SIZE + n > sizeof g_output) flush(c);
-  fcgi_write_header(g_output + g_output_len, type, request, static_cast<uint16_t>(n));
-  if (n > 0) std::memcpy(g_output + g_output_len + FCGI_HEADER_SIZE, data, n);
-  g_output_len += FCGI_HEADER_SIZE + n;
+  if (c.b.output_len + FCGI_HEADER_SIZE + n > sizeof c.b.output) flush(c);
+  fcgi_write_header(c.b.output + c.b.output_len, type, request, static_cast<uint16_t>(n));
+  if (n > 0) std::memcpy(c.b.output + c.b.output_len + FCGI_HEADER_SIZE, data, n);
+  c.b.output_len += FCGI_HEADER_SIZE + n;
 }
 
-void put_stream(connection &c, uint8_t type, const char *data, size_t n) {
+// The reply, as the HTTP layer writes it: STDOUT records of the request.
+void write_reply(void *context, const char *data, size_t n) {
+  connection &c = *static_cast<connection *>(context);
   while (n > 0) {
     const size_t part = std::min(n, FCGI_CONTENT_MAX);
-    put_record(c, type, c.request, data, part);
+    put_record(c, FCGI_STDOUT, c.request->id, data, part);
     data += part;
     n -= part;
   }
@@ -113,7 +112,7 @@ void answer_get_values(connection &c, const fcgi_header &h) {
   unsigned char reply[128];
   size_t len = 0;
   bool answered[std::size(kValues)] = {};
-  std::string_view rest = content(h);
+  std::string_view rest = content(c, h);
   fcgi_pair asked;
   while (fcgi_next_pair(&rest, &asked))
     for (size_t i = 0; i < std::size(kValues); ++i)
@@ -136,8 +135,8 @@ bool answered_aside(connection &c, const fcgi_header &h) {
     flush(c);
     return true;
   }
-  if (h.type != FCGI_BEGIN_REQUEST || c.request == 0) return false;
-  if (h.request_id == c.request)
+  if (h.type != FCGI_BEGIN_REQUEST || !c.request) return false;
+  if (h.request_id == c.request->id)
     c.broken = true;  // the same request begun twice
   else
     end_request(c, h.request_id, FCGI_CANT_MPX_CONN);
@@ -146,10 +145,13 @@ bool answered_aside(connection &c, const fcgi_header &h) {
 
 // Ends the request being served: the end of its STDOUT stream, then END_REQUEST.
 void finish(connection &c) {
-  put_record(c, FCGI_STDOUT, c.request, nullptr, 0);
-  end_request(c, c.request, FCGI_REQUEST_COMPLETE);
-  c.request = 0;
-  c.done = !c.keep_conn;
+  const uint16_t id = c.request->id;
+  put_record(c, FCGI_STDOUT, id, nullptr, 0);
+  c.done = !c.request->keep_conn;
+  fcgi_request_begin(0, false);  // nothing of it stays
+  c.request = nullptr;
+  end_request(c, id, FCGI_REQUEST_COMPLETE);
+  if (c.io.request_done) c.io.request_done(c.io.context);
 }
 
 // BEGIN_REQUEST when no request runs: the Responder role starts a request;
@@ -159,99 +161,85 @@ void begin(connection &c, const fcgi_header &h) {
     c.broken = true;
     return;
   }
-  const unsigned role = unsigned{g_record[0]} << 8 | g_record[1];
-  c.keep_conn = (g_record[2] & FCGI_KEEP_CONN) != 0;
+  const unsigned role = unsigned{c.b.record[0]} << 8 | c.b.record[1];
+  const bool keep_conn = (c.b.record[2] & FCGI_KEEP_CONN) != 0;
   if (role != FCGI_RESPONDER) {
     end_request(c, h.request_id, FCGI_UNKNOWN_ROLE);
-    c.done = !c.keep_conn;
+    c.done = !keep_conn;
     return;
   }
-  c.request = h.request_id;
-  c.stdin_ended = c.aborted = false;
-  c.stdin_left = 0;
-  fcgi_params_reset();
+  c.request = &fcgi_request_begin(h.request_id, keep_conn);
 }
 
-// The request's body, as the CGI face reads it from its standard input.
-ssize_t read_body(void *cookie, char *buf, size_t n) {
-  connection &c = *static_cast<connection *>(cookie);
-  fcgi_header h;
-  while (c.stdin_left == 0) {
-    if (c.stdin_ended || c.aborted || !next_record(c, &h)) return 0;
-    if (answered_aside(c, h) || h.request_id != c.request) continue;
-    if (h.type == FCGI_ABORT_REQUEST) {
-      c.aborted = true;
-    } else if (h.type == FCGI_STDIN) {
-      c.stdin_ended = h.content_length == 0;
-      c.stdin_data = g_record;
-      c.stdin_left = h.content_length;
-    }
-  }
-  const size_t take = std::min(n, c.stdin_left);
-  std::memcpy(buf, c.stdin_data, take);
-  c.stdin_data += take;
-  c.stdin_left -= take;
-  return static_cast<ssize_t>(take);
-}
-
-// The reply, as the CGI face writes it to its standard output. An aborted
-// request's reply goes nowhere; a broken connection's is dropped as queued.
-ssize_t write_reply(void *cookie, const char *data, size_t n) {
-  connection &c = *static_cast<connection *>(cookie);
-  if (!c.aborted) put_stream(c, FCGI_STDOUT, data, n);
-  return static_cast<ssize_t>(n);
-}
-
-// The parameters are complete: the request is answered by the CGI face.
-void respond(connection &c) {
-  const fcgi_params_state params = fcgi_params_finish();
-  if (params == fcgi_params_state::malformed) {
+// The end of the PARAMS stream: the request's variables, and how much of
+// its body the HTTP layer takes.
+void params_done(connection &c) {
+  fcgi_request &r = *c.request;
+  r.params_state = fcgi_params_finish(r.params);
+  if (r.params_state == fcgi_params_state::malformed) {
     c.broken = true;
     return;
   }
-  FILE *body = fopencookie(&c, "r", {read_body, nullptr, nullptr, nullptr});
-  FILE *reply = fopencookie(&c, "w", {nullptr, write_reply, nullptr, nullptr});
-  if (body && reply) {
-    setvbuf(body, g_body_buffer, _IOFBF, sizeof g_body_buffer);
-    setvbuf(reply, g_reply_buffer, _IOFBF, sizeof g_reply_buffer);
-    if (params == fcgi_params_state::too_large)
-      cgi_reply_error(reply, 431, "request parameters too large");
-    else
-      cgi_main(fcgi_params_env(), body, reply);
-  } else {
-    put_stream(c, FCGI_STDOUT, OUT_OF_MEMORY_REPLY, sizeof OUT_OF_MEMORY_REPLY - 1);
-  }
-  if (body) std::fclose(body);
-  if (reply) std::fclose(reply);
-  char unread[4096];  // what the CGI face did not read: discarded, so the next record is found
-  while (read_body(&c, unread, sizeof unread) > 0) {
-  }
+  if (r.params_state == fcgi_params_state::too_large) return;
+  r.http.env = fcgi_params_env(r.params);
+  r.intake = http_body_intake_of(r.http.env);
+  r.http.body_too_large = r.intake.too_large;
+  r.http.body = r.memory.body;
+}
+
+// A STDIN record: kept as far as the intake goes, the rest discarded.
+void take_body(connection &c, std::string_view part) {
+  fcgi_request &r = *c.request;
+  const size_t keep = std::min(part.size(), r.intake.length - r.http.body_len);
+  std::memcpy(r.memory.body + r.http.body_len, part.data(), keep);
+  r.http.body_len += keep;
+  r.memory.body[r.http.body_len] = '\0';
+}
+
+// The end of the STDIN stream: the request is answered.
+void respond(connection &c) {
+  fcgi_request &r = *c.request;
+  const http_sink sink{&c, write_reply};
+  if (r.params_state == fcgi_params_state::too_large)
+    http_reply_error(sink, 431, "request parameters too large");
+  else
+    http_serve(r.http, sink);
   finish(c);
+}
+
+void on_request_record(connection &c, const fcgi_header &h) {
+  const bool params_open = c.request->params_state == fcgi_params_state::open;
+  if (h.type == FCGI_ABORT_REQUEST) {
+    finish(c);
+  } else if (h.type == FCGI_PARAMS && params_open) {
+    if (h.content_length > 0)
+      fcgi_params_append(c.request->params, content(c, h));
+    else
+      params_done(c);
+  } else if (h.type == FCGI_STDIN) {
+    if (params_open)
+      c.broken = true;  // a body before the end of the parameters
+    else if (h.content_length > 0)
+      take_body(c, content(c, h));
+    else
+      respond(c);
+  }
 }
 
 }  // namespace
 
 void fcgi_serve_connection(const fcgi_io &io) {
-  connection c{io};
-  g_input_at = g_input_end = 0;
-  g_output_len = 0;
+  connection c{io, g_buffers};
+  c.b.input_at = c.b.input_end = 0;
+  c.b.output_len = 0;
   fcgi_header h;
   while (!c.done && next_record(c, &h)) {
     if (answered_aside(c, h)) continue;
-    if (h.type == FCGI_BEGIN_REQUEST) {
+    if (h.type == FCGI_BEGIN_REQUEST)
       begin(c, h);
-    } else if (c.request == 0 || h.request_id != c.request) {
-      // a record of a request that is not open: ignored, as the protocol says
-    } else if (h.type == FCGI_ABORT_REQUEST) {
-      finish(c);
-    } else if (h.type == FCGI_PARAMS) {
-      if (h.content_length > 0)
-        fcgi_params_append(content(h));
-      else
-        respond(c);
-    } else if (h.type == FCGI_STDIN) {
-      c.broken = true;  // a body before the end of the parameters
-    }
+    else if (c.request && h.request_id == c.request->id)
+      on_request_record(c, h);
+    // else: a record of a request that is not open: ignored, as the protocol says
   }
   flush(c);
 }

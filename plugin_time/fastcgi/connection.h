@@ -1,5 +1,5 @@
 // One FastCGI connection from a web server, served request by request
-// through the CGI face.
+// through the HTTP layer.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,12 @@ struct fcgi_io {
   size_t (*read)(void *context, char *buf, size_t n) = nullptr;
   // All n bytes; false when they could not all be written.
   bool (*write)(void *context, const char *buf, size_t n) = nullptr;
+  // Told when a request's END_REQUEST has been written; may be null.
+  void (*request_done)(void *context) = nullptr;
 };
 
 // Serves requests in the Responder role, one at a time, until the web server
 // closes the connection, a request without FCGI_KEEP_CONN has been answered,
 // or a record is malformed (which ends this connection alone). Each request
-// is answered as the CGI face answers it, from its own parameters and body.
+// is answered as the CGI carrier's would be, from its own parameters and body.
 void fcgi_serve_connection(const fcgi_io &io);

@@ -1,5 +1,5 @@
-// JSON-RPC 2.0 for the MCP server: what a message is, the error codes the
-// server answers with, and the reply texts.
+// JSON-RPC 2.0 for the MCP server: what a message is and the error codes
+// the server answers with (mcp/reply.h writes the replies).
 #pragma once
 
 #include <cstddef>
@@ -63,13 +63,3 @@ inline bool jsonrpc_id_valid(yyjson_val *id) { return yyjson_is_str(id) || yyjso
 
 // A string value's whole bytes.
 inline std::string_view json_str_view(yyjson_val *v) { return {yyjson_get_str(v), yyjson_get_len(v)}; }
-
-// The reply texts, appended to b. A missing id is written as null.
-// jsonrpc_result_open writes all but the result and the closing brace.
-void jsonrpc_result_open(buf_t *b, yyjson_val *id);
-// data, when not empty, is a JSON value's text.
-void jsonrpc_error(buf_t *b, yyjson_val *id, int code, std::string_view message,
-                   std::string_view data = {});
-// An error whose request's id could not be read: the reply has no id.
-void jsonrpc_error_without_id(buf_t *b, int code, std::string_view message,
-                              std::string_view data = {});

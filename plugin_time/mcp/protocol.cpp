@@ -1,14 +1,12 @@
 // The MCP protocol: each request's era read from the request itself, then
 // its method looked up in one table of name, eras and handler. A handler
-// writes its result's members; the result frame around them is the only
-// place the eras differ: a modern result also carries resultType, caching
-// hints where the method's result is cacheable, and the server's identity.
-#include <array>
-#include <cstdint>
-#include <cstring>
-
-#include "mcp/era.h"
+// answers with its result's members (or an error); the reply around them is
+// written in one place (mcp/reply.h), where the eras' frames differ.
 #include "mcp/protocol.h"
+
+#include <array>
+
+#include "mcp/reply.h"
 #include "mcp/server_identity.h"
 #include "text/json_doc.h"
 #include "tools/catalogue.h"
@@ -17,165 +15,104 @@
 
 namespace {
 
-// The modern frame's fixed texts. How long a host may keep a list or
-// discovery result: they change only when the host's local zone does (they
-// name it), so five minutes keeps a moved laptop's defaults current. Private:
-// they tell the node's zone, which an authorised caller may see and a shared
-// cache must not pass on.
-constexpr std::string_view kModernOpen = "{\"resultType\":\"complete\",";
-constexpr std::string_view kModernClose = "," MCP_SERVER_META_JSON "}}";
-constexpr std::string_view kModernCacheableClose =
-    ",\"ttlMs\":300000,\"cacheScope\":\"private\"," MCP_SERVER_META_JSON "}}";
-
 void put(buf_t *b, std::string_view text) { buf_add(b, text.data(), text.size()); }
 
-struct mcp_call {
-  const jsonrpc_message &msg;
-  bool modern_form;  // held to the modern envelope (mcp_modern_form)
-  buf_t *reply;
-  mcp_era era = mcp_era::legacy;
-  int error = 0;
-  bool refused = false;  // refused before any method ran
+// A handler's answer: a result's members, or an error.
+struct mcp_answer {
+  buf_owner members;
+  bool cacheable = false;  // the modern frame adds caching hints
+  int error = 0;           // a JSON-RPC error code; 0 for a result
+  buf_owner message;       // the error's message
+  buf_owner data;          // the error's data, a JSON text; empty for none
 };
 
-// An error names its request by the id it sent. An id a reply may not carry
-// is left out in the modern form and is null in the legacy one, as before.
-void reply_error(mcp_call &c, int code, std::string_view message, std::string_view data = {}) {
-  if (c.modern_form && !jsonrpc_id_valid(c.msg.id))
-    jsonrpc_error_without_id(c.reply, code, message, data);
-  else
-    jsonrpc_error(c.reply, c.msg.id, code, message, data);
-  c.error = code;
-}
-
-void refuse_message(mcp_call &c, int code, std::string_view message) {
-  reply_error(c, code, message);
-  c.refused = true;
-}
-
-// The result frame: open, the handler's members, close. Every modern result
-// has at least one member of its own.
-void result_open(mcp_call &c) {
-  jsonrpc_result_open(c.reply, c.msg.id);
-  if (c.era == mcp_era::modern)
-    put(c.reply, kModernOpen);
-  else
-    buf_putc(c.reply, '{');
-}
-
-void result_close(mcp_call &c, bool cacheable) {
-  if (c.era == mcp_era::modern)
-    put(c.reply, cacheable ? kModernCacheableClose : kModernClose);
-  else
-    put(c.reply, "}}");
-}
-
-void result_of(mcp_call &c, const char *members, bool cacheable) {
-  result_open(c);
-  buf_puts(c.reply, members);
-  result_close(c, cacheable);
-}
-
-void handle_initialize(mcp_call &c) {
-  result_open(c);
-  buf_puts(c.reply, "\"protocolVersion\":\"");
-  put(c.reply, MCP_VERSION_LEGACY);
-  buf_puts(c.reply, "\",\"capabilities\":");
-  mcp_capabilities(c.reply, c.era);
-  buf_puts(c.reply, ",\"serverInfo\":");
-  mcp_server_info(c.reply);
-  buf_puts(c.reply, ",\"instructions\":");
-  mcp_instructions(c.reply);
-  result_close(c, false);
-}
-
-void handle_discover(mcp_call &c) {
-  result_open(c);
-  buf_puts(c.reply, "\"supportedVersions\":");
-  put(c.reply, MCP_SUPPORTED_VERSIONS_JSON);
-  buf_puts(c.reply, ",\"capabilities\":");
-  mcp_capabilities(c.reply, c.era);
-  buf_puts(c.reply, ",\"instructions\":");
-  mcp_instructions(c.reply);
-  result_close(c, true);
+void fail(mcp_answer *a, int code, std::string_view message) {
+  a->error = code;
+  put(&a->message, message);
 }
 
 // -32602 "Unknown tool: NAME" and the like.
-void unknown_name(mcp_call &c, const char *what, std::string_view name) {
-  buf_owner message;
-  buf_puts(&message, what);
-  buf_add(&message, name.data(), name.size());
-  if (!buf_ok(&message)) buf_fail(c.reply);
-  reply_error(c, JSONRPC_INVALID_PARAMS, {buf_str(&message), message.len});
+void unknown_name(mcp_answer *a, const char *what, std::string_view name) {
+  fail(a, JSONRPC_INVALID_PARAMS, what);
+  put(&a->message, name);
 }
 
-void handle_ping(mcp_call &c) { result_of(c, "", false); }
+void handle_initialize(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
+  buf_t *b = &a->members;
+  buf_puts(b, "\"protocolVersion\":\"");
+  put(b, MCP_VERSION_LEGACY);
+  buf_puts(b, "\",\"capabilities\":");
+  mcp_capabilities(b, era);
+  buf_puts(b, ",\"serverInfo\":");
+  mcp_server_info(b);
+  buf_puts(b, ",\"instructions\":");
+  mcp_instructions(b);
+}
 
-void handle_tools_list(mcp_call &c) {
+void handle_discover(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
+  buf_t *b = &a->members;
+  buf_puts(b, "\"supportedVersions\":");
+  put(b, MCP_SUPPORTED_VERSIONS_JSON);
+  buf_puts(b, ",\"capabilities\":");
+  mcp_capabilities(b, era);
+  buf_puts(b, ",\"instructions\":");
+  mcp_instructions(b);
+  a->cacheable = true;
+}
+
+void handle_ping(const jsonrpc_message &, mcp_era, mcp_answer *) {}
+
+void handle_tools_list(const jsonrpc_message &, mcp_era, mcp_answer *a) {
   const heap_text catalogue(tools_list_json());
-  if (!catalogue) {
-    reply_error(c, JSONRPC_INTERNAL_ERROR, JSONRPC_OUT_OF_MEMORY_MESSAGE);
-    return;
-  }
-  result_open(c);
-  buf_puts(c.reply, "\"tools\":");
-  buf_puts(c.reply, catalogue.get());
-  result_close(c, true);
+  if (!catalogue) buf_fail(&a->members);
+  buf_puts(&a->members, "\"tools\":");
+  buf_puts(&a->members, catalogue.get());
+  a->cacheable = true;
 }
 
-void handle_tools_call(mcp_call &c) {
-  yyjson_val *params = c.msg.params;
-  yyjson_val *name = yyjson_is_obj(params) ? json_member(params, "name") : nullptr;
-  if (!yyjson_is_str(name)) {
-    reply_error(c, JSONRPC_INVALID_PARAMS, "tools/call needs params.name");
-    return;
-  }
+yyjson_val *param(const jsonrpc_message &m, const char *key) {
+  return yyjson_is_obj(m.params) ? json_member(m.params, key) : nullptr;
+}
+
+void handle_tools_call(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
+  yyjson_val *name = param(m, "name");
+  if (!yyjson_is_str(name)) return fail(a, JSONRPC_INVALID_PARAMS, "tools/call needs params.name");
   // Arguments that are there but not an object would otherwise run the tool
   // with its defaults and report a success nobody asked for; null means none.
-  yyjson_val *args = json_member(params, "arguments");
-  if (args && !yyjson_is_obj(args) && !yyjson_is_null(args)) {
-    reply_error(c, JSONRPC_INVALID_PARAMS, "Invalid params: arguments must be an object");
-    return;
-  }
-  if (!yyjson_is_obj(args)) args = nullptr;
-  const std::string_view tool_name = json_str_view(name);
-  const tool_def *tool = tool_find(tool_name);
-  if (!tool) return unknown_name(c, "Unknown tool: ", tool_name);
+  yyjson_val *args = param(m, "arguments");
+  if (args && !yyjson_is_obj(args) && !yyjson_is_null(args))
+    return fail(a, JSONRPC_INVALID_PARAMS, "Invalid params: arguments must be an object");
+  const tool_def *tool = tool_find(json_str_view(name));
+  if (!tool) return unknown_name(a, "Unknown tool: ", json_str_view(name));
   tool_record record;
-  tool_call(*tool, args, &record);
-  result_open(c);
-  tool_mcp_members(c.reply, &record);
-  result_close(c, false);
+  tool_call(*tool, yyjson_is_obj(args) ? args : nullptr, &record);
+  tool_mcp_members(&a->members, &record);
 }
 
 // The server has no resources and no prompts: reading any is the revision's
 // not-found error, the resource's URI in its data as the revisions show it.
-yyjson_val *string_param(mcp_call &c, const char *key) {
-  yyjson_val *v = yyjson_is_obj(c.msg.params) ? json_member(c.msg.params, key) : nullptr;
-  return yyjson_is_str(v) ? v : nullptr;
+void handle_resources_read(const jsonrpc_message &m, mcp_era era, mcp_answer *a) {
+  yyjson_val *uri = param(m, "uri");
+  if (!yyjson_is_str(uri)) return fail(a, JSONRPC_INVALID_PARAMS, "resources/read needs params.uri");
+  fail(a, era == mcp_era::modern ? JSONRPC_INVALID_PARAMS : MCP_RESOURCE_NOT_FOUND_LEGACY, "Resource not found");
+  buf_puts(&a->data, "{\"uri\":");
+  json_strn(&a->data, yyjson_get_str(uri), yyjson_get_len(uri));
+  buf_putc(&a->data, '}');
 }
 
-void handle_resources_read(mcp_call &c) {
-  yyjson_val *uri = string_param(c, "uri");
-  if (!uri) return reply_error(c, JSONRPC_INVALID_PARAMS, "resources/read needs params.uri");
-  buf_owner data;
-  buf_puts(&data, "{\"uri\":");
-  json_strn(&data, yyjson_get_str(uri), yyjson_get_len(uri));
-  buf_putc(&data, '}');
-  if (!buf_ok(&data)) buf_fail(c.reply);
-  const int code = c.era == mcp_era::modern ? JSONRPC_INVALID_PARAMS : MCP_RESOURCE_NOT_FOUND_LEGACY;
-  reply_error(c, code, "Resource not found", {buf_str(&data), data.len});
+void handle_prompts_get(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
+  yyjson_val *name = param(m, "name");
+  if (!yyjson_is_str(name)) return fail(a, JSONRPC_INVALID_PARAMS, "prompts/get needs params.name");
+  unknown_name(a, "Unknown prompt: ", json_str_view(name));
 }
 
-void handle_prompts_get(mcp_call &c) {
-  yyjson_val *name = string_param(c, "name");
-  if (!name) return reply_error(c, JSONRPC_INVALID_PARAMS, "prompts/get needs params.name");
-  unknown_name(c, "Unknown prompt: ", json_str_view(name));
+void empty_list(mcp_answer *a, const char *members) {
+  buf_puts(&a->members, members);
+  a->cacheable = true;
 }
-
-void handle_resources_list(mcp_call &c) { result_of(c, "\"resources\":[]", true); }
-void handle_templates_list(mcp_call &c) { result_of(c, "\"resourceTemplates\":[]", true); }
-void handle_prompts_list(mcp_call &c) { result_of(c, "\"prompts\":[]", true); }
+void handle_resources_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"resources\":[]"); }
+void handle_templates_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"resourceTemplates\":[]"); }
+void handle_prompts_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"prompts\":[]"); }
 
 constexpr unsigned kLegacy = 1u << static_cast<unsigned>(mcp_era::legacy);
 constexpr unsigned kModern = 1u << static_cast<unsigned>(mcp_era::modern);
@@ -183,7 +120,7 @@ constexpr unsigned kModern = 1u << static_cast<unsigned>(mcp_era::modern);
 struct mcp_method {
   std::string_view name;
   unsigned eras;  // the eras that have it, as a set of kLegacy and kModern
-  void (*handle)(mcp_call &c);
+  void (*handle)(const jsonrpc_message &m, mcp_era era, mcp_answer *a);
 };
 
 // ping, logging/setLevel and subscriptions/listen are not offered in the
@@ -208,69 +145,88 @@ const mcp_method *method_of(std::string_view name, mcp_era era) {
   return nullptr;
 }
 
-void answer_request(mcp_call &c, const mcp_http_headers *http) {
-  // The envelope first: what the era check or a method would answer must
-  // have an id to answer with.
-  if (c.modern_form) {
-    if (!jsonrpc_id_valid(c.msg.id))
-      return refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
-    if (!yyjson_is_str(c.msg.jsonrpc) || json_str_view(c.msg.jsonrpc) != "2.0")
-      return refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: jsonrpc must be \"2.0\"");
+// The era's verdict as an answer: the error that refuses the request, if any.
+bool refused_by_era(const mcp_era_verdict &verdict, mcp_answer *a) {
+  if (!verdict.error) return false;
+  fail(a, verdict.error, {buf_str(&verdict.message), verdict.message.len});
+  if (!buf_ok(&verdict.message)) buf_fail(&a->message);
+  if (verdict.error == MCP_UNSUPPORTED_VERSION) {
+    buf_puts(&a->data, "{\"supported\":");
+    put(&a->data, MCP_SUPPORTED_VERSIONS_JSON);
+    buf_puts(&a->data, ",\"requested\":");
+    json_strn(&a->data, verdict.requested.data(), verdict.requested.size());
+    buf_putc(&a->data, '}');
   }
-  mcp_era_verdict verdict;
-  mcp_era_of(c.msg, http, &verdict);
-  if (verdict.error) {
-    c.refused = true;
-    buf_owner data;
-    if (verdict.error == MCP_UNSUPPORTED_VERSION) {
-      buf_puts(&data, "{\"supported\":");
-      put(&data, MCP_SUPPORTED_VERSIONS_JSON);
-      buf_puts(&data, ",\"requested\":");
-      json_strn(&data, verdict.requested.data(), verdict.requested.size());
-      buf_putc(&data, '}');
-    }
-    if (!buf_ok(&data) || !buf_ok(&verdict.message)) buf_fail(c.reply);
-    reply_error(c, verdict.error, {buf_str(&verdict.message), verdict.message.len}, {buf_str(&data), data.len});
-    return;
-  }
-  c.era = verdict.era;
-  const mcp_method *method = method_of(c.msg.method, c.era);
-  if (!method) {
-    reply_error(c, JSONRPC_METHOD_NOT_FOUND, "Method not found");
-    return;
-  }
-  method->handle(c);
+  return true;
 }
+
+// A request: the envelope first (what the era check or a method would answer
+// must have an id to answer with), then its era, then its method.
+void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_headers *http, mcp_outcome *o,
+                    mcp_answer *a) {
+  if (modern_form && !jsonrpc_id_valid(m.id))
+    return o->refused = true, fail(a, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
+  if (modern_form && (!yyjson_is_str(m.jsonrpc) || json_str_view(m.jsonrpc) != "2.0"))
+    return o->refused = true, fail(a, JSONRPC_INVALID_REQUEST, "Invalid request: jsonrpc must be \"2.0\"");
+  mcp_era_verdict verdict;
+  mcp_era_of(m, http, &verdict);
+  if (refused_by_era(verdict, a)) return void(o->refused = true);
+  o->era = verdict.era;
+  const mcp_method *method = method_of(m.method, o->era);
+  if (!method) return fail(a, JSONRPC_METHOD_NOT_FOUND, "Method not found");
+  method->handle(m, o->era, a);
+}
+
+bool whole(const mcp_answer &a) { return buf_ok(&a.members) && buf_ok(&a.message) && buf_ok(&a.data); }
 
 }  // namespace
 
 mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, const mcp_http_headers *http) {
   const jsonrpc_message msg = jsonrpc_classify(bytes, len);
-  mcp_call c{msg, mcp_modern_form(msg, http), reply};
+  const bool modern_form = mcp_modern_form(msg, http);
+  mcp_outcome o;
+  mcp_answer a;
   switch (msg.kind) {
     case jsonrpc_kind::out_of_memory:
-      reply_error(c, JSONRPC_INTERNAL_ERROR, JSONRPC_OUT_OF_MEMORY_MESSAGE);
+      buf_fail(&a.members);
       break;
     case jsonrpc_kind::parse_error:
-      refuse_message(c, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
+      o.refused = true;
+      fail(&a, JSONRPC_PARSE_ERROR, "Parse error: not valid JSON");
       break;
     case jsonrpc_kind::not_object:
-      refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: expected an object");
+      o.refused = true;
+      fail(&a, JSONRPC_INVALID_REQUEST, "Invalid request: expected an object");
       break;
     case jsonrpc_kind::no_method:
-      refuse_message(c, JSONRPC_INVALID_REQUEST, "Invalid request: missing method");
+      o.refused = true;
+      fail(&a, JSONRPC_INVALID_REQUEST, "Invalid request: missing method");
       break;
     case jsonrpc_kind::response:
     case jsonrpc_kind::notification:
-      return {};
+      return o;
     case jsonrpc_kind::request:
-      answer_request(c, http);
+      answer_request(msg, modern_form, http, &o, &a);
       break;
   }
-  if (!buf_ok(reply)) {
-    // Memory ran out while the reply was written: this request alone fails.
-    buf_free(reply);
-    reply_error(c, JSONRPC_INTERNAL_ERROR, JSONRPC_OUT_OF_MEMORY_MESSAGE);
+  o.replied = true;
+  o.error = a.error;
+  // An id a reply may not carry is left out in the modern form and is null
+  // in the legacy one.
+  const mcp_reply_to to{msg.id, !(modern_form && !jsonrpc_id_valid(msg.id))};
+  if (whole(a)) {
+    if (a.error)
+      mcp_write_error(reply, to, a.error, {buf_str(&a.message), a.message.len}, {buf_str(&a.data), a.data.len});
+    else
+      mcp_write_result(reply, to, o.era, {buf_str(&a.members), a.members.len}, a.cacheable);
+    if (buf_ok(reply)) {
+      o.reply = {buf_str(reply), reply->len};
+      return o;
+    }
   }
-  return {true, c.error, c.refused, c.era};
+  // Memory ran out while the answer or its reply was written: this request
+  // alone fails.
+  o.error = JSONRPC_INTERNAL_ERROR;
+  o.reply = mcp_out_of_memory_reply(to);
+  return o;
 }

@@ -3,21 +3,24 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "mcp/era.h"
 #include "text/buf.h"
 
 // What became of one message.
 struct mcp_outcome {
-  bool replied = false;  // a reply was appended (a notification or a response gets none)
+  bool replied = false;  // a reply was made (a notification or a response gets none)
   int error = 0;         // the JSON-RPC error code of that reply; 0 for a result
   bool refused = false;  // refused as a message (not JSON, not a valid request, its era or headers)
   mcp_era era = mcp_era::legacy;  // the era it was answered in
+  std::string_view reply;  // the reply's text, without a line feed, valid until the next message
 };
 
-// Answers the JSON-RPC message in bytes, appending the reply text (without a
-// line feed) to reply. The reply is always whole: when memory runs out it is
-// an internal error for this request alone. Over HTTP, http holds the
-// request's MCP headers, which must agree with the body.
+// Answers the JSON-RPC message in bytes. The reply is written in reply, or,
+// when memory runs out, is the internal error for this request alone in
+// memory set aside for it: always whole, and always naming its request when
+// its id could be read. Over HTTP, http holds the request's MCP headers,
+// which must agree with the body.
 mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply,
                                const mcp_http_headers *http = nullptr);

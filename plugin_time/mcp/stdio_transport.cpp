@@ -14,21 +14,15 @@
 
 namespace {
 
-// Written when not even the internal-error reply can be had.
-constexpr char kOutOfMemory[] = JSONRPC_OUT_OF_MEMORY_NULL_ID "\n";
-
 // Answers one complete line (an empty one gets no reply) and flushes.
 void serve_line(char *line, size_t len, FILE *out) {
   if (len == 0) return;
   line[len] = '\0';
   buf_owner reply;
-  if (!mcp_handle_message(line, len, &reply).replied) return;
-  if (buf_ok(&reply)) {
-    std::fwrite(buf_str(&reply), 1, reply.len, out);
-    std::fputc('\n', out);
-  } else {
-    std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, out);
-  }
+  const mcp_outcome o = mcp_handle_message(line, len, &reply);
+  if (!o.replied) return;
+  std::fwrite(o.reply.data(), 1, o.reply.size(), out);
+  std::fputc('\n', out);
   std::fflush(out);
 }
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string mcp_method = in.ConsumeRandomLengthString(24), mcp_name = in.ConsumeRandomLengthString(40);
   std::string body = in.ConsumeRemainingBytesAsString();
 
-  cgi_env env{has_query ? query.c_str() : nullptr, method.c_str(), has_length ? length.c_str() : nullptr,
+  http_env env{has_query ? query.c_str() : nullptr, method.c_str(), has_length ? length.c_str() : nullptr,
               password.c_str(), x_password.c_str(), authorization.c_str()};
   if (mcp) {
     env.path_info = "/mcp";

@@ -1,20 +1,22 @@
-// The CGI tool actions: the tools' argument keys gathered from the JSON body
-// (strings and integers only) or else the query string, handed to the tool
-// as the same kind of read-only document as the MCP server's, and the tool's
-// answer written as the reply.
+// The JSON API's actions: a tool's, with its argument keys gathered from the
+// JSON body (strings and integers only) or else the query string, handed to
+// the tool as the same kind of read-only document as the MCP server's; and
+// the fixed replies.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
-#include "cgi/api.h"
-#include "cgi/query.h"
-#include "cgi/replies.h"
+#include "base/program_identity.h"
+#include "http/api.h"
+#include "http/query.h"
 #include "text/utf8.h"
+#include "tools/catalogue.h"
 #include "tools/envelope.h"
 #include "tools/tool_convert.h"
 #include "tools/tool_time.h"
+#include "tz/tz.h"
 
 namespace {
 
@@ -96,20 +98,49 @@ yyjson_doc *api_collect_args(const api_query &query, yyjson_val *body, const cha
   return yyjson_mut_doc_imut_copy(doc.get(), nullptr);
 }
 
-void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out) {
+void http_tool_action(http_request &r, const tool_def &tool, const http_sink &sink) {
   const char *bad_arg = nullptr;
-  yyjson_val *body = cgi_body_root(r);
-  if (r.out_of_memory) return cgi_reply_out_of_memory(out);  // its arguments would be missed
+  yyjson_val *body = http_body_root(r);
+  if (r.out_of_memory) return http_reply_out_of_memory(sink);  // its arguments would be missed
   const json_doc_ptr args(api_collect_args({r.query, r.scratch, r.scratch_size}, body, &bad_arg));
   if (bad_arg) {
     char message[64];
     std::snprintf(message, sizeof message, "argument %s is not valid UTF-8", bad_arg);
-    return cgi_reply_error(out, 400, message);
+    return http_reply_error(sink, 400, message);
   }
   // Never run the tool with defaults in place of arguments that were given.
-  if (!args) return cgi_reply_out_of_memory(out);
+  if (!args) return http_reply_out_of_memory(sink);
   tool_record record;
   tool_call(tool, yyjson_doc_get_root(args.get()), &record);
   const heap_text envelope(tool_api_result(&record));
-  cgi_reply_json(out, envelope.get());
+  http_reply_json(sink, {}, envelope.get());
+}
+
+void api_zones_json(buf_t *b) {
+  const int n = tz_count();
+  buf_printf(b, "{\"ok\":true,\"count\":%d,\"local\":", n);
+  json_str(b, tz_local_name());
+  buf_puts(b, ",\"zones\":[");
+  for (int i = 0; i < n; ++i) {
+    if (i) buf_putc(b, ',');
+    json_str(b, tz_name_at(i));
+  }
+  buf_puts(b, "]}");
+}
+
+void api_tools_json(buf_t *b) {
+  const heap_text catalogue(tools_list_json());
+  if (!catalogue) buf_fail(b);
+  buf_puts(b, "{\"ok\":true,\"tools\":");
+  buf_puts(b, catalogue.get());
+  buf_putc(b, '}');
+}
+
+void api_info_json(buf_t *b) {
+  buf_printf(b,
+             "{\"ok\":true,\"id\":\"%s\",\"version\":\"%s\",\"kind\":\"mcp\",\"mcp\":true,"
+             "\"zones\":%d,\"local\":",
+             PROGRAM_NAME, PROGRAM_VERSION, tz_count());
+  json_str(b, tz_local_name());
+  buf_putc(b, '}');
 }

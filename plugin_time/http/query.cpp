@@ -2,7 +2,7 @@
 // text it is given.
 #include <cstring>
 
-#include "cgi/query.h"
+#include "http/query.h"
 
 namespace {
 

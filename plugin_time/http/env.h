@@ -1,8 +1,9 @@
-// A CGI request's variables, as the web server sets them.
+// An HTTP request's variables, as a web server hands them to an application
+// (the CGI names), whichever carrier brought them.
 #pragma once
 
-// The request's CGI variables; null means unset.
-struct cgi_env {
+// The request's variables; null means unset.
+struct http_env {
   const char *query_string = nullptr;
   const char *request_method = nullptr;
   const char *content_length = nullptr;
@@ -19,11 +20,15 @@ struct cgi_env {
   const char *mcp_name = nullptr;              // HTTP_MCP_NAME
 };
 // Where variables are read from: a name's value, or null when unset.
-using cgi_variable_source = const char *(*)(const char *name);
+struct http_variable_source {
+  const void *context = nullptr;
+  const char *(*get)(const void *context, const char *name) = nullptr;
+  const char *operator()(const char *name) const { return get(context, name); }
+};
+// The process environment's variables.
+http_variable_source http_process_variables();
 
 // The request's variables from request. The node's own settings (the
 // password, the MCP host names) come from request when it has them, else from
 // node: a web server may set them per request or for the whole process.
-cgi_env cgi_env_read(cgi_variable_source request, cgi_variable_source node);
-// Everything from the process environment, as for a CGI program.
-cgi_env cgi_env_from_environment();
+http_env http_env_read(http_variable_source request, http_variable_source node);

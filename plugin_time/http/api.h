@@ -1,15 +1,20 @@
-// The CGI tool actions: a tool's arguments gathered from the request, the
-// tool run, and its answer written as the reply.
+// The JSON API's actions: a tool's arguments gathered from the request, the
+// tool run, and its answer written as the reply; and the fixed replies.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
-#include "cgi/request.h"
+#include "http/reply.h"
+#include "http/request.h"
 #include "tools/tool_table.h"
 
 // Runs tool with the request's arguments and writes its reply.
-void cgi_tool_action(cgi_request &r, const tool_def &tool, FILE *out);
+void http_tool_action(http_request &r, const tool_def &tool, const http_sink &sink);
+
+// The fixed actions' JSON texts.
+void api_zones_json(buf_t *b);
+void api_tools_json(buf_t *b);
+void api_info_json(buf_t *b);
 
 // A query string and the room its values are decoded into, one at a time.
 struct api_query {

@@ -1,0 +1,109 @@
+// Writing MCP replies.
+#include "mcp/reply.h"
+
+#include <cstring>
+
+#include "mcp/server_identity.h"
+
+namespace {
+
+// The modern frame's fixed texts. How long a host may keep a list or
+// discovery result: they change only when the host's local zone does (they
+// name it), so five minutes keeps a moved laptop's defaults current. Private:
+// they tell the node's zone, which an authorised caller may see and a shared
+// cache must not pass on.
+constexpr std::string_view kModernOpen = "{\"resultType\":\"complete\",";
+constexpr std::string_view kModernClose = "," MCP_SERVER_META_JSON "}}";
+constexpr std::string_view kModernCacheableClose =
+    ",\"ttlMs\":300000,\"cacheScope\":\"private\"," MCP_SERVER_META_JSON "}}";
+
+void put(buf_t *b, std::string_view text) { buf_add(b, text.data(), text.size()); }
+
+// True when json_strn writes s exactly as the JSON writer does: both escape
+// only '"' and '\\' among the bytes at or above 0x20, and disagree on how
+// to write some control characters.
+bool no_control_bytes(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+// The id as the request had it, as compact JSON: integers and plain strings,
+// the ids clients send, are written straight into the reply; anything else
+// as the JSON writer writes it.
+void write_id(buf_t *b, yyjson_val *id) {
+  if (!id) {
+    buf_puts(b, "null");
+  } else if (yyjson_is_uint(id)) {
+    buf_printf(b, "%llu", static_cast<unsigned long long>(yyjson_get_uint(id)));
+  } else if (yyjson_is_sint(id)) {
+    buf_printf(b, "%lld", static_cast<long long>(yyjson_get_sint(id)));
+  } else if (yyjson_is_str(id) && no_control_bytes(json_str_view(id))) {
+    json_strn(b, yyjson_get_str(id), yyjson_get_len(id));
+  } else {
+    const heap_text text(yyjson_val_write(id, 0, nullptr));
+    if (!text) buf_fail(b);  // the id cannot be written: the reply is not whole
+    buf_puts(b, text.get());
+  }
+}
+
+void write_head(buf_t *b, const mcp_reply_to &to) {
+  buf_puts(b, "{\"jsonrpc\":\"2.0\"");
+  if (!to.with_id) return;
+  buf_puts(b, ",\"id\":");
+  write_id(b, to.id);
+}
+
+}  // namespace
+
+void mcp_write_result(buf_t *out, const mcp_reply_to &to, mcp_era era, std::string_view members, bool cacheable) {
+  write_head(out, to);
+  buf_puts(out, ",\"result\":");
+  if (era == mcp_era::modern) {
+    put(out, kModernOpen);
+    put(out, members);
+    put(out, cacheable ? kModernCacheableClose : kModernClose);
+  } else {
+    buf_putc(out, '{');
+    put(out, members);
+    put(out, "}}");
+  }
+}
+
+void mcp_write_error(buf_t *out, const mcp_reply_to &to, int code, std::string_view message, std::string_view data) {
+  write_head(out, to);
+  buf_printf(out, ",\"error\":{\"code\":%d,\"message\":", code);
+  json_strn(out, message.data(), message.size());
+  if (!data.empty()) {
+    buf_puts(out, ",\"data\":");
+    put(out, data);
+  }
+  buf_puts(out, "}}");
+}
+
+std::string_view mcp_out_of_memory_reply(const mcp_reply_to &to) {
+  // Room for any id a message can hold, escaped: once as the JSON writer's
+  // scratch, once in the reply. Static storage, touched only as far as a
+  // reply needs.
+  constexpr size_t kIdRoom = 6 * JSONRPC_MESSAGE_MAX + 1024;
+  constexpr std::string_view kHead = "{\"jsonrpc\":\"2.0\"", kId = ",\"id\":",
+                             kError = ",\"error\":{\"code\":-32603,\"message\":\"" JSONRPC_OUT_OF_MEMORY_MESSAGE "\"}}";
+  alignas(16) static char writer_memory[kIdRoom];
+  static char reply_memory[kIdRoom + 256];
+  std::string_view id = "null";
+  if (to.with_id && to.id) {
+    yyjson_alc pool;
+    size_t len = 0;
+    const char *text = yyjson_alc_pool_init(&pool, writer_memory, sizeof writer_memory)
+                           ? yyjson_val_write_opts(to.id, 0, &pool, &len, nullptr)
+                           : nullptr;
+    if (!text || len > kIdRoom) return JSONRPC_OUT_OF_MEMORY_NULL_ID;
+    id = {text, len};
+  }
+  size_t at = 0;
+  for (const std::string_view part : {kHead, to.with_id ? kId : std::string_view(), to.with_id ? id : std::string_view(), kError}) {
+    std::memcpy(reply_memory + at, part.data(), part.size());
+    at += part.size();
+  }
+  return {reply_memory, at};
+}
