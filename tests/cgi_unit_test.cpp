@@ -130,7 +130,7 @@ TEST(ApiCollectArgs, QueryTypesOrderAndCuts) {
 TEST(ApiCollectArgs, OrderCoversEveryArgumentOnce) {
   std::set<std::string> all, ordered;
   for (const tool_def &tool : TOOLS)
-    for (int i = 0; i < tool.nargs; ++i) all.insert(tool.args[i].name);
+    for (const tool_arg &arg : tool.args) all.insert(arg.name);
   size_t n = 0;
   for (; const tool_arg *arg = api_arg_at(n); ++n) EXPECT_TRUE(ordered.insert(arg->name).second) << arg->name << " twice";
   EXPECT_EQ(n, all.size());

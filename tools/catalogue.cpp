@@ -46,14 +46,13 @@ char *tools_list_json() {
     yyjson_mut_val *schema = yyjson_mut_obj(d);
     add_str(d, schema, "type", "object");
     yyjson_mut_val *props = yyjson_mut_obj(d);
-    for (int j = 0; j < tool.nargs; ++j)
-      yyjson_mut_obj_add_val(d, props, tool.args[j].name, property(d, tool.args[j], local));
+    for (const tool_arg &arg : tool.args) yyjson_mut_obj_add_val(d, props, arg.name, property(d, arg, local));
     yyjson_mut_obj_add_val(d, schema, "properties", props);
     yyjson_mut_val *required = nullptr;
-    for (int j = 0; j < tool.nargs; ++j) {
-      if (!tool.args[j].required) continue;
+    for (const tool_arg &arg : tool.args) {
+      if (!arg.required) continue;
       if (!required) required = yyjson_mut_obj_add_arr(d, schema, "required");
-      yyjson_mut_arr_add_str(d, required, tool.args[j].name);
+      yyjson_mut_arr_add_str(d, required, arg.name);
     }
     yyjson_mut_obj_add_val(d, obj, "inputSchema", schema);
     yyjson_mut_obj_add_bool(d, obj, "readOnlyHint", true);

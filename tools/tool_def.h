@@ -2,6 +2,8 @@
 // arguments. The tool table (tool_table.h) holds the tools.
 #pragma once
 
+#include <span>
+
 #include "tools/tool_arg.h"
 #include "tools/tool_frame.h"
 
@@ -10,6 +12,5 @@ struct tool_def {
   const char *description;
   // Runs the tool on args (an object, or null for none), filling the record.
   void (*run)(const tool_def &self, yyjson_val *args, tool_out *o);
-  tool_arg args[5];
-  int nargs;
+  std::span<const tool_arg> args;  // a constexpr array of the table's, so its size is the count
 };

@@ -1,49 +1,39 @@
-// The three tools, each written once: name, catalogue text, function and
-// arguments, each argument with everything said of it anywhere.
+// The tool table's lookups, and its rows checked against the enums that
+// index them: a row or an argument moved without its enumerator, or one
+// added without one, stops the build here.
 #include "tools/tool_table.h"
-
-#include "tools/tool_convert.h"
-#include "tools/tool_time.h"
 
 namespace {
 
-constexpr tool_arg_kind kInteger = tool_arg_kind::integer;
-constexpr const char *kZoneHelp =
-    "IANA timezone name (e.g., 'America/New_York', 'Europe/London'). Optional: defaults to the "
-    "server's local timezone, '%s', when omitted.";
-constexpr tool_arg kZone = {.name = "timezone", .description = kZoneHelp, .local_zone_default = true};
+constexpr bool row_is(tool_id id, std::string_view name) { return tool_of(id).name == name; }
+
+// The last enumerator is named too, so it also fixes the argument count.
+constexpr bool arg_is(tool_id id, int index, std::string_view name) {
+  const std::span<const tool_arg> args = tool_of(id).args;
+  return index >= 0 && static_cast<size_t>(index) < args.size() && args[static_cast<size_t>(index)].name == name;
+}
+constexpr bool last_arg_is(tool_id id, int index, std::string_view name) {
+  return arg_is(id, index, name) && static_cast<size_t>(index) + 1 == tool_of(id).args.size();
+}
+
+static_assert(static_cast<int>(tool_id::time_ago) + 1 == TOOL_COUNT);
+static_assert(row_is(tool_id::current_time, "get_current_time"));
+static_assert(row_is(tool_id::conversion, "convert_time"));
+static_assert(row_is(tool_id::time_ago, "get_time_ago"));
+
+static_assert(last_arg_is(tool_id::current_time, CURRENT_TIME_ZONE, "timezone"));
+
+static_assert(arg_is(tool_id::conversion, CONVERT_SOURCE_ZONE, "source_timezone"));
+static_assert(arg_is(tool_id::conversion, CONVERT_TIME, "time"));
+static_assert(last_arg_is(tool_id::conversion, CONVERT_TARGET_ZONE, "target_timezone"));
+
+static_assert(arg_is(tool_id::time_ago, TIME_AGO_ZONE, "timezone"));
+static_assert(arg_is(tool_id::time_ago, TIME_AGO_DAYS, "days_ago"));
+static_assert(arg_is(tool_id::time_ago, TIME_AGO_HOURS, "hours_ago"));
+static_assert(arg_is(tool_id::time_ago, TIME_AGO_MINUTES, "minutes_ago"));
+static_assert(last_arg_is(tool_id::time_ago, TIME_AGO_SECONDS, "seconds_ago"));
 
 }  // namespace
-
-const tool_def TOOLS[TOOL_COUNT] = {
-    {.name = "get_current_time",
-     .description = "Get current time in a specific timezone",
-     .run = run_current_time,
-     .args = {kZone},
-     .nargs = 1},
-    {.name = "convert_time",
-     .description = "Convert time between timezones",
-     .run = run_conversion,
-     .args = {{.name = "source_timezone",
-               .description = "Source IANA timezone name (e.g., 'America/New_York', 'Europe/London'). Optional: "
-                              "defaults to the server's local timezone, '%s', when omitted.",
-               .local_zone_default = true},
-              {.name = "time", .description = "Time to convert in 24-hour format (HH:MM)", .required = true},
-              {.name = "target_timezone",
-               .description = "Target IANA timezone name (e.g., 'Asia/Tokyo', 'America/Los_Angeles'). Optional: "
-                              "defaults to the server's local timezone, '%s', when omitted.",
-               .local_zone_default = true}},
-     .nargs = 3},
-    {.name = "get_time_ago",
-     .description = "Get the time a given number of days, hours, minutes and seconds ago in a specific timezone",
-     .run = run_time_ago,
-     .args = {kZone,
-              {.name = "days_ago", .kind = kInteger, .description = "Whole days before now", .maximum = 365000},
-              {.name = "hours_ago", .kind = kInteger, .description = "Whole hours before now", .maximum = 100000000},
-              {.name = "minutes_ago", .kind = kInteger, .description = "Whole minutes before now", .maximum = 100000000},
-              {.name = "seconds_ago", .kind = kInteger, .description = "Whole seconds before now", .maximum = 100000000}},
-     .nargs = 5},
-};
 
 const tool_def *tool_find(std::string_view name) {
   for (const tool_def &tool : TOOLS)

@@ -36,6 +36,30 @@ constexpr const tool_arg *kCollectionOrder[] = {
     &tool_of(tool_id::time_ago).args[TIME_AGO_SECONDS],
 };
 
+// The order names each argument once, and every argument of every tool is in
+// it under its name with its kind: a shared name is collected once, as what
+// the entry listed says it is, for every tool that has it.
+constexpr bool collects_every_argument_once() {
+  const auto only_entry = [](std::string_view name) -> const tool_arg * {  // null for none or several
+    const tool_arg *found = nullptr;
+    for (const tool_arg *arg : kCollectionOrder)
+      if (arg->name == name) {
+        if (found) return nullptr;
+        found = arg;
+      }
+    return found;
+  };
+  for (const tool_arg *arg : kCollectionOrder)
+    if (!only_entry(arg->name)) return false;
+  for (const tool_def &tool : TOOLS)
+    for (const tool_arg &arg : tool.args) {
+      const tool_arg *entry = only_entry(arg.name);
+      if (!entry || entry->kind != arg.kind) return false;
+    }
+  return true;
+}
+static_assert(collects_every_argument_once(), "kCollectionOrder must list every tool argument once by name");
+
 // The body's value for key when it is a string or an integer. Strings keep
 // every byte: an escaped NUL is the tool's to refuse, not a place to cut.
 bool add_from_body(yyjson_mut_doc *doc, yyjson_mut_val *args, const char *key, yyjson_val *body) {
