@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares what this tree's zone tables answer with what REV's answer, over
 # every zone: tz_offset and tz_resolve_wall around every change either table
-# set stores and every hour around 2038-01-19 (tests/tools/table_answers.cpp).
+# set stores and every hour around 2038-01-19 (tz/table_answers.cpp).
 # Run it after regenerating the tables to show which answers moved.
 #
 #   scripts/compare-answers.sh REV
@@ -20,9 +20,9 @@ git -C "$root" archive "$rev" tz CMakeLists.txt | tar -x -C "$work/src"
 engine() {  # SOURCE OUT
   local f
   for f in "$1"/tz/*.cpp; do
-    case $f in *_win.cpp) ;; *) g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -c "$f" ;; esac
+    case $f in *_win.cpp | */table_answers.cpp) ;; *) g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -c "$f" ;; esac
   done
-  g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -o "$2" "$root/tests/tools/table_answers.cpp" *.o
+  g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -o "$2" "$root/tz/table_answers.cpp" *.o
   rm -f ./*.o
 }
 (cd "$work" && engine "$work/src" "$work/answers-$rev" && engine "$root" "$work/answers-now")

@@ -25,6 +25,7 @@
 #include "text/json_doc.h"
 #include "cgi/cgi.h"
 #include "fastcgi/connection.h"
+#include "expected_http.h"
 #include "fastcgi_records.h"
 #include "mcp/protocol.h"
 #include "mcp/stdio_transport.h"
@@ -238,9 +239,7 @@ struct cgi_files {
 
 TEST_F(MemoryRunsOut, CgiActionsAndBody) {
   setenv("KD_TIME_NOW", "2025-06-01T12:00:00Z", 1);
-  const std::string out_of_memory =
-      "Status: 500 Internal Server Error\r\nContent-Type: application/json; charset=utf-8\r\n"
-      "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n{\"ok\":false,\"error\":\"out of memory\"}\n";
+  const std::string &out_of_memory = kOutOfMemoryReply;
   struct Case {
     const char *query, *body;
   } cases[] = {
@@ -372,9 +371,7 @@ TEST_F(MemoryRunsOut, FastCgiConnectionServesOn) {
       fastcgi_take(&first, r, 1) || fastcgi_take(&second, r, 2) || fastcgi_take(&mcp, r, 3);
     return std::make_tuple(first, second, mcp);
   };
-  const std::string out_of_memory =
-      "Status: 500 Internal Server Error\r\nContent-Type: application/json; charset=utf-8\r\n"
-      "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n{\"ok\":false,\"error\":\"out of memory\"}\n";
+  const std::string &out_of_memory = kOutOfMemoryReply;
   connection_bytes clean{input, {}};
   serve(clean);
   const auto [right1, right2, right_mcp] = replies(clean.out);

@@ -51,10 +51,10 @@ function compare(label, runs, count) {
 }
 
 // --- The engine around every change of every zone ---------------------------------
-const instants = spawnSync(path.join(nativeBuild, "tests/table_answers"), ["--instants"], { maxBuffer: 1 << 28 });
+const instants = spawnSync(path.join(nativeBuild, "table_answers"), ["--instants"], { maxBuffer: 1 << 28 });
 const instantLines = instants.stdout.toString().trim().split("\n");
 compare("engine: tz_offset and tz_resolve_wall around every change of every zone",
-  both("tests/table_answers", [], { input: instants.stdout }), `${instantLines.length} zone instants`);
+  both("table_answers", [], { input: instants.stdout }), `${instantLines.length} zone instants`);
 
 // --- The executable over MCP -----------------------------------------------------------
 const NOW = Date.UTC(2040, 0, 1) / 1000;

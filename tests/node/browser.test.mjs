@@ -7,6 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { HAS_HUB, startHost } from "./host.mjs";
+import { ZONE_COUNT } from "./program_facts.mjs";
 
 const CHROMIUM = process.env.CHROMIUM_PATH || "/usr/bin/chromium";
 const ARGS = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -66,7 +67,7 @@ describe("autumn: 2025-10-26T00:00:00Z, node in Europe/Berlin", () => {
     assert.equal(await page.$eval("#clockBadge", (e) => e.className), "badge dst");
     for (const [id, want] of [["clockSel", "Europe/Berlin"], ["convFrom", "Europe/Berlin"], ["convTo", "UTC"], ["addSel", "Asia/Tokyo"], ["agoZone", "Europe/Berlin"]]) {
       assert.equal(await page.$eval(`#${id}`, (e) => e.value), want, id);
-      assert.equal(await page.$eval(`#${id}`, (e) => e.options.length), 598, id);
+      assert.equal(await page.$eval(`#${id}`, (e) => e.options.length), ZONE_COUNT, id);
     }
     assert.deepEqual(await worldZones(page), DEFAULT_WORLD);
     assert.equal(await page.$eval('#grid tr[data-zone="Asia/Tokyo"] td.t', (e) => e.textContent), "09:00:00");

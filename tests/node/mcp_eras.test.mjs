@@ -7,6 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/client";
 import { StdioClientTransport } from "@modelcontextprotocol/client/stdio";
+import { VERSION } from "./program_facts.mjs";
 
 const exe = process.env.PLUGIN_TIME_EXE;
 const env = { TZ: "Europe/Berlin", KD_TIME_NOW: "2025-10-26T00:00:00Z" };
@@ -51,7 +52,7 @@ for (const [label, mode, version] of [
     const client = await connect(mode);
     try {
       assert.equal(client.getNegotiatedProtocolVersion(), version);
-      assert.deepEqual(client.getServerVersion(), { name: "time-server", version: "1.0.2" });
+      assert.deepEqual(client.getServerVersion(), { name: "time-server", version: VERSION });
       assert.match(client.getInstructions(), /local timezone is Europe\/Berlin\.$/);
       if (version === "2026-07-28") {
         const discover = client.getDiscoverResult();

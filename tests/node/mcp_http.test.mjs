@@ -10,6 +10,7 @@ import { Client as ClientV1 } from "@modelcontextprotocol/sdk/client/index.js";
 import { StreamableHTTPClientTransport } from "@modelcontextprotocol/client";
 import { StreamableHTTPClientTransport as TransportV1 } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
 import { startHost } from "./host.mjs";
+import { VERSION } from "./program_facts.mjs";
 
 const env = { TZ: "Europe/Berlin", KD_TIME_NOW: "2025-10-26T00:00:00Z" };
 const calls = [
@@ -34,7 +35,7 @@ async function session(make, url, init, version) {
   await client.connect(transport);
   try {
     if (client.getNegotiatedProtocolVersion) assert.equal(client.getNegotiatedProtocolVersion(), version);
-    assert.deepEqual(client.getServerVersion(), { name: "time-server", version: "1.0.2" });
+    assert.deepEqual(client.getServerVersion(), { name: "time-server", version: VERSION });
     const { tools } = await client.listTools();
     assert.deepEqual(tools.map((t) => t.name), calls.map((c) => c[0]));
     for (const [name, args, check] of calls) {

@@ -5,6 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { VERSION } from "./program_facts.mjs";
 
 const exe = process.env.PLUGIN_TIME_EXE;
 let client;
@@ -24,7 +25,7 @@ before(async () => {
 after(async () => client?.close());
 
 test("handshake: server identity, protocol and instructions", () => {
-  assert.deepEqual(client.getServerVersion(), { name: "time-server", version: "1.0.2" });
+  assert.deepEqual(client.getServerVersion(), { name: "time-server", version: VERSION });
   assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
   assert.match(client.getInstructions(), /local timezone is Europe\/Berlin\.$/);
 });

@@ -4,6 +4,7 @@
 import { test, before, after, describe } from "node:test";
 import assert from "node:assert/strict";
 import { HAS_HUB, startHost } from "./host.mjs";
+import { VERSION, ZONE_COUNT } from "./program_facts.mjs";
 
 const NOW = "2025-06-01T12:00:00Z";
 const UTC_NOW = {
@@ -35,10 +36,10 @@ describe("without a node password", () => {
     assert.equal(conv.target.datetime, "2025-06-01T18:30:00+05:30");
     assert.equal((await get("action=ago&days_ago=1")).datetime, "2025-05-31T12:00:00+00:00");
     const zones = await get("action=zones");
-    assert.equal(zones.count, 598);
-    assert.equal(zones.zones.length, 598);
+    assert.equal(zones.count, ZONE_COUNT);
+    assert.equal(zones.zones.length, ZONE_COUNT);
     assert.deepEqual((await get("action=tools")).tools.map((t) => t.name), ["get_current_time", "convert_time", "get_time_ago"]);
-    assert.deepEqual(await get("action=info"), { ok: true, id: "plugin_time", version: "1.0.2", kind: "mcp", mcp: true, zones: 598, local: "UTC" });
+    assert.deepEqual(await get("action=info"), { ok: true, id: "plugin_time", version: VERSION, kind: "mcp", mcp: true, zones: ZONE_COUNT, local: "UTC" });
   });
 
   test("statuses 400 and 413, and a tool error as 200", async () => {

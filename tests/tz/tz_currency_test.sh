@@ -3,9 +3,9 @@
 # cannot be reached in this run: with the proxy set to a closed local port,
 # both with package lists left from an earlier run (which must not be
 # trusted) and with none at all.
-#   tests/tz_currency_test.sh BUILD_DIR
+#   tests/tz/tz_currency_test.sh BUILD_DIR
 set -uo pipefail
-source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
 build=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -3,9 +3,9 @@
 # are the ones scripts/tz-pins names: a copy of the tables' tree is reused as
 # it is, and with one pin changed it is built again, which fails here because
 # no file has the changed sha256 (the proxy is a closed local port).
-#   tests/tz_tree_pins_test.sh BUILD_DIR
+#   tests/tz/tz_tree_pins_test.sh BUILD_DIR
 set -uo pipefail
-source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
 build=$1
 cached=$build/tzdata/$TZ_RELEASE
 [ -f "$cached/tree/.complete" ] || { echo "no tree of $TZ_RELEASE in $build (scripts/test.sh builds it)"; exit 77; }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_catalogue.h"
-#include "program_facts.h"
+#include "expected_http.h"
 #include "run_process.h"
 
 namespace {
@@ -85,10 +85,6 @@ TEST(Cli, FastCgiWithoutASocketSaysWhy) {
 
 TEST(Cli, NoArgumentsIsACgiRequest) {
   const ProcessResult r = run_process(plugin_time_exe(), {}, {{"TZ", "UTC"}, {"QUERY_STRING", "action=info"}});
-  EXPECT_EQ(r.out,
-            "Content-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
-            "X-Content-Type-Options: nosniff\r\n\r\n"
-            "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"" + kVersion + "\",\"kind\":\"mcp\",\"mcp\":true,"
-            "\"zones\":" + kZoneCount + ",\"local\":\"UTC\"}\n");
+  EXPECT_EQ(r.out, kInfo);
   EXPECT_EQ(r.status, 0);
 }

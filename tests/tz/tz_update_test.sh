@@ -7,9 +7,9 @@
 # byte for byte (they were made from it); Debian 13's gives every zone name,
 # entry and Windows id of them, and the rows whose data differ between the
 # two packages are named. Needs the archive (full check).
-#   tests/tz_update_test.sh BUILD_DIR
+#   tests/tz/tz_update_test.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
+source "$(dirname "$0")/../../scripts/common.sh"  # sets root and build
 build=$1
 release=$TZ_RELEASE
 tmp=$(mktemp -d)

@@ -5,28 +5,15 @@
 
 #include "expected_catalogue.h"
 #include "fastcgi_client.h"
+#include "expected_http.h"
 #include "expected_time.h"
 #include "program_facts.h"
 #include "run_process.h"
 
 namespace {
 
-const std::string kJsonHeaders =
-    "Content-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
-    "X-Content-Type-Options: nosniff\r\n\r\n";
-const std::string kHtmlHeaders =
-    "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
-    "X-Frame-Options: SAMEORIGIN\r\nContent-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; "
-    "style-src 'unsafe-inline'; img-src 'self' data:; connect-src 'self'; form-action 'none'; base-uri 'none'\r\n\r\n";
-const std::string kUnauthorized =
-    "Status: 401 Unauthorized\r\n" + kJsonHeaders + "{\"ok\":false,\"error\":\"invalid node password\"}\n";
-const std::string kInfo =
-    kJsonHeaders + "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"" + kVersion + "\",\"kind\":\"mcp\",\"mcp\":true,\"zones\":" + kZoneCount + ",\"local\":\"UTC\"}\n";
 const std::string kUtcNow = "{\"ok\":true," + reading_members({"UTC", "2025-06-01T12:00:00+00:00", "Sunday", false, "+00:00", "UTC"}) + "}\n";
 
-std::string status_err(const std::string &line, const std::string &message) {
-  return "Status: " + line + "\r\n" + kJsonHeaders + "{\"ok\":false,\"error\":\"" + message + "\"}\n";
-}
 
 struct Request {
   Request(std::string q = "", std::string m = "GET", std::string b = "", Env e = {}, bool set = true)
@@ -68,7 +55,7 @@ TEST(Cgi, RoutingAndReplies) {
       {"empty action", {"action="}, ""},
       {"empty action, format=json", {"action=&format=json"}, kJsonHeaders + kUtcNow},
       {"key case", {"Action=zones"}, ""},
-      {"action case", {"action=Zones"}, status_err("400 Bad Request", "unknown action")},
+      {"action case", {"action=Zones"}, status_error("400 Bad Request", "unknown action")},
       {"now is current", {"action=now"}, kJsonHeaders + kUtcNow},
       {"tool error is a 200", {"action=current&timezone=Mars"},
        kJsonHeaders + "{\"ok\":false,\"error\":\"Invalid timezone: No time zone found with key Mars\"}\n"},
@@ -91,7 +78,7 @@ TEST(Cgi, RoutingAndReplies) {
       {"content length 12abc", {"", "POST", "{\"action\":\"info\"}", {{"CONTENT_LENGTH", "17abc"}}, false}, kInfo},
       {"content length larger than the body", {"", "POST", "{\"action\":\"info\"}", {{"CONTENT_LENGTH", "900"}}, false}, kInfo},
       {"content length huge", {"", "POST", "x", {{"CONTENT_LENGTH", "99999999999999999999"}}, false},
-       status_err("413 Payload Too Large", "request body too large")},
+       status_error("413 Payload Too Large", "request body too large")},
       {"zones", {"action=zones"}, ""},  // checked below
   };
   for (const auto &c : cases) {
@@ -127,7 +114,7 @@ TEST(Cgi, BodyLimitAndBytesUnaltered) {
   ASSERT_EQ(body.size(), 1048575u);
   EXPECT_EQ(cgi({"", "POST", body}).out, kJsonHeaders + kUtcNow);
   body.insert(body.end() - 2, 'p');
-  EXPECT_EQ(cgi({"", "POST", body}).out, status_err("413 Payload Too Large", "request body too large"));
+  EXPECT_EQ(cgi({"", "POST", body}).out, status_error("413 Payload Too Large", "request body too large"));
   // CR LF is JSON white space; a 0x1A after the JSON makes the body invalid,
   // so the page comes back. A text-mode read would stop at 0x1A and answer info.
   EXPECT_EQ(cgi({"", "POST", "{\"action\":\r\n\"info\"}\r\n"}).out, kInfo);
@@ -160,13 +147,13 @@ TEST(Cgi, HostileArgumentsAreRefusedNotDefaulted) {
     std::string out;
   } cases[] = {
       {"unused argument not UTF-8", {"action=current&timezone=Asia/Tokyo&time=%ff"},
-       status_err("400 Bad Request", "argument time is not valid UTF-8")},
+       status_error("400 Bad Request", "argument time is not valid UTF-8")},
       {"checked in argument order: time before source_timezone", {"action=convert&source_timezone=%FF&time=%FF"},
-       status_err("400 Bad Request", "argument time is not valid UTF-8")},
+       status_error("400 Bad Request", "argument time is not valid UTF-8")},
       {"zone not UTF-8", {"action=ago&days_ago=5&timezone=%ff"},
-       status_err("400 Bad Request", "argument timezone is not valid UTF-8")},
+       status_error("400 Bad Request", "argument timezone is not valid UTF-8")},
       {"overlong encoding", {"action=current&timezone=%c0%af"},
-       status_err("400 Bad Request", "argument timezone is not valid UTF-8")},
+       status_error("400 Bad Request", "argument timezone is not valid UTF-8")},
       {"zone key cut between characters", {"action=current&timezone=" + a95 + "%C3%A9"},
        kJsonHeaders + "{\"ok\":false,\"error\":\"" + key95 + "\"}\n"},
       {"number with an encoded NUL", {"action=ago&days_ago=1%00junk"},
@@ -177,9 +164,9 @@ TEST(Cgi, HostileArgumentsAreRefusedNotDefaulted) {
        kJsonHeaders + "{\"ok\":false,\"error\":\"Invalid timezone: the name contains a NUL byte\"}\n"},
       {"body zone with an escaped NUL", {"action=current", "POST", "{\"timezone\":\"UTC\\u0000x\"}"},
        kJsonHeaders + "{\"ok\":false,\"error\":\"Invalid timezone: the name contains a NUL byte\"}\n"},
-      {"action with an encoded NUL", {"action=info%00x"}, status_err("400 Bad Request", "unknown action")},
+      {"action with an encoded NUL", {"action=info%00x"}, status_error("400 Bad Request", "unknown action")},
       {"body action with an escaped NUL", {"", "POST", "{\"action\":\"info\\u0000x\"}"},
-       status_err("400 Bad Request", "unknown action")},
+       status_error("400 Bad Request", "unknown action")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);

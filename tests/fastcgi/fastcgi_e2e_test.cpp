@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fastcgi_client.h"
-#include "program_facts.h"
+#include "expected_http.h"
 
 namespace {
 
@@ -20,13 +20,6 @@ constexpr uint8_t kAbort = 2, kEnd = 3, kParams = 4, kStdin = 5, kGetValues = 9,
                   kUnknownType = 11;
 const Env kProcess = {{"TZ", "UTC"}, {"KD_TIME_NOW", "2025-06-01T12:00:00Z"}};
 const Env kInfoRequest = {{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", "action=info"}};
-const std::string kJsonHeaders =
-    "Content-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
-    "X-Content-Type-Options: nosniff\r\n\r\n";
-const std::string kInfo = kJsonHeaders + "{\"ok\":true,\"id\":\"plugin_time\",\"version\":\"" + kVersion +
-                          "\",\"kind\":\"mcp\",\"mcp\":true,\"zones\":" + kZoneCount + ",\"local\":\"UTC\"}\n";
-const std::string kUnauthorized = "Status: 401 Unauthorized\r\n" + kJsonHeaders +
-                                  "{\"ok\":false,\"error\":\"invalid node password\"}\n";
 
 std::string begin_body(uint16_t role, bool keep) {
   return {static_cast<char>(role >> 8), static_cast<char>(role), static_cast<char>(keep), 0, 0, 0, 0, 0};

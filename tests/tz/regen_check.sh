@@ -5,4 +5,4 @@
 set -euo pipefail
 build=$1
 [ -s "$build/tz-tree.path" ] || { echo "no compiled tz tree (run scripts/tz-tree.sh): skipped"; exit 77; }
-PLUGIN_TIME_BUILD_DIR=$build exec "$(dirname "$0")/../scripts/regen-tables.sh" --check
+PLUGIN_TIME_BUILD_DIR=$build exec "$(dirname "$0")/../../scripts/regen-tables.sh" --check
