@@ -91,15 +91,6 @@ bool socket_write(void *context, const char *buf, size_t n) {
   return true;
 }
 
-void serve(int fd, bool tcp) {
-  if (tcp) {
-    const int on = 1;  // a reply goes out as one write; no need to wait for more
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  }
-  int context = fd;
-  fcgi_serve_connection({&context, socket_read, socket_write});
-}
-
 bool is_tcp(const sockaddr_storage &address) { return address.ss_family == AF_INET || address.ss_family == AF_INET6; }
 
 // FCGI_WEB_SERVER_ADDRS, when set, lists the addresses (comma-separated)
@@ -119,12 +110,23 @@ bool peer_allowed(const sockaddr_storage &peer, const char *allowed) {
   return comma_list_has(allowed, [&](std::string_view entry) { return entry == text; });
 }
 
-int serve_listener(int listener) {
+// Serves the connection fd from peer, or nothing when the peer is not one
+// that may connect; the caller closes fd.
+void serve(int fd, const sockaddr_storage &peer, const char *allowed) {
+  if (!peer_allowed(peer, allowed)) return;
+  if (is_tcp(peer)) {
+    const int on = 1;  // a reply goes out as one write; no need to wait for more
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+  int context = fd;
+  fcgi_serve_connection({&context, socket_read, socket_write});
+}
+
+int serve_listener(int listener, const char *allowed) {
   catch_stop_signals();
   // Accepts never block: when another process of the same socket took the
   // connection, this one goes back to waiting, where a stop reaches it.
   fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
-  const char *allowed = std::getenv("FCGI_WEB_SERVER_ADDRS");
   while (!g_stop) {
     sockaddr_storage peer{};
     socklen_t peer_size = sizeof peer;
@@ -141,7 +143,7 @@ int serve_listener(int listener) {
       }
       continue;
     }
-    if (peer_allowed(peer, allowed)) serve(fd, is_tcp(peer));
+    serve(fd, peer, allowed);
     close(fd);
   }
   return 0;
@@ -158,13 +160,17 @@ int socket_option(int fd, int option) {
 bool fcgi_stdin_is_listening() { return socket_option(STDIN_FILENO, SO_ACCEPTCONN) == 1; }
 
 int fastcgi_main() {
+  const char *allowed = std::getenv("FCGI_WEB_SERVER_ADDRS");
   const int listening = socket_option(STDIN_FILENO, SO_ACCEPTCONN);
-  if (listening == 1) return serve_listener(STDIN_FILENO);
+  if (listening == 1) return serve_listener(STDIN_FILENO, allowed);
   if (listening == 0 && socket_option(STDIN_FILENO, SO_TYPE) == SOCK_STREAM) {
     catch_stop_signals();
-    sockaddr_storage self{};
-    socklen_t size = sizeof self;
-    serve(STDIN_FILENO, getsockname(STDIN_FILENO, reinterpret_cast<sockaddr *>(&self), &size) == 0 && is_tcp(self));
+    // Handed one connection (inetd-style): its peer is held against the
+    // allowed addresses as an accepted one is. A socket with no peer has
+    // nothing to serve.
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(STDIN_FILENO, reinterpret_cast<sockaddr *>(&peer), &size) == 0) serve(STDIN_FILENO, peer, allowed);
     return 0;
   }
   std::fprintf(stderr,

@@ -35,6 +35,21 @@ std::vector<FastCgiRecord> records_until_closed(int fd, bool *closed) {
   return all;
 }
 
+// A TCP socket listening on a free loopback port, whose address goes to *a.
+int loopback_listener(sockaddr_in *a) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  *a = {};
+  a->sin_family = AF_INET;
+  a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof *a;
+  if (bind(fd, reinterpret_cast<sockaddr *>(a), sizeof *a) || listen(fd, 4) ||
+      getsockname(fd, reinterpret_cast<sockaddr *>(a), &size)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // The reply the CGI program gives for the same variables and body.
 std::string cgi_reply(const Env &params, const std::string &body) {
   Env env = kProcess;
@@ -256,7 +271,9 @@ TEST(FastCgi, LongSessionThenCleanStop) {
 }
 
 // Started as inetd-style servers start it (one connected socket), and on a
-// TCP socket whose peers FCGI_WEB_SERVER_ADDRS lists.
+// TCP socket. Over TCP, whether the connection was accepted or handed over,
+// only the peers FCGI_WEB_SERVER_ADDRS lists are served; any other is closed
+// on without a reply.
 TEST(FastCgi, HandedAConnectionOrATcpListener) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -269,27 +286,33 @@ TEST(FastCgi, HandedAConnectionOrATcpListener) {
   EXPECT_EQ(wait_exit(pid), 0);
 
   for (const char *allowed : {"10.9.8.7, 127.0.0.1", "10.9.8.7"}) {
-    SCOPED_TRACE(allowed);
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &size), 0);
-    Env with = kProcess;
-    with["FCGI_WEB_SERVER_ADDRS"] = allowed;
-    const int devnull = open("/dev/null", O_WRONLY);
-    const pid_t server = start_child(plugin_time_exe(), {}, with, {listener, devnull, devnull}, {});
-    close(listener);
-    close(devnull);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    fastcgi_send(fd, fastcgi_request(1, kInfoRequest, "", false));  // a refused peer may find the connection gone
-    EXPECT_EQ(fastcgi_read_reply(fd, 1).out, std::string(allowed).find("127.0.0.1") != std::string::npos ? kInfo : "");
-    close(fd);
-    kill(server, SIGTERM);
-    EXPECT_EQ(wait_exit(server), 0);
+    for (const bool handed_over : {false, true}) {
+      SCOPED_TRACE(std::string(allowed) + (handed_over ? ", a connected socket" : ", a listening socket"));
+      sockaddr_in a{};
+      const int listener = loopback_listener(&a);
+      ASSERT_GE(listener, 0);
+      Env with = kProcess;
+      with["FCGI_WEB_SERVER_ADDRS"] = allowed;
+      const int devnull = open("/dev/null", O_WRONLY);
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      pid_t server = -1;
+      if (handed_over) {
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+        const int accepted = accept(listener, nullptr, nullptr);
+        ASSERT_GE(accepted, 0);
+        server = start_child(plugin_time_exe(), {"--fastcgi"}, with, {accepted, devnull, devnull}, {fd, listener});
+        close(accepted);
+      } else {
+        server = start_child(plugin_time_exe(), {}, with, {listener, devnull, devnull}, {fd});
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+      }
+      close(listener);
+      close(devnull);
+      fastcgi_send(fd, fastcgi_request(1, kInfoRequest, "", false));  // a refused peer may find the connection gone
+      EXPECT_EQ(fastcgi_read_reply(fd, 1).out, std::string(allowed).find("127.0.0.1") != std::string::npos ? kInfo : "");
+      close(fd);
+      if (!handed_over) kill(server, SIGTERM);  // a handed-over connection's process ends with it
+      EXPECT_EQ(wait_exit(server), 0);
+    }
   }
 }
