@@ -165,6 +165,7 @@ void begin(connection &c, const fcgi_header &h) {
   const bool keep_conn = (c.b.record[2] & FCGI_KEEP_CONN) != 0;
   if (role != FCGI_RESPONDER) {
     end_request(c, h.request_id, FCGI_UNKNOWN_ROLE);
+    if (c.io.request_done) c.io.request_done(c.io.context);
     c.done = !keep_conn;
     return;
   }

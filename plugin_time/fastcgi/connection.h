@@ -12,7 +12,8 @@ struct fcgi_io {
   size_t (*read)(void *context, char *buf, size_t n) = nullptr;
   // All n bytes; false when they could not all be written.
   bool (*write)(void *context, const char *buf, size_t n) = nullptr;
-  // Told when a request's END_REQUEST has been written; may be null.
+  // Called once a request's END_REQUEST has been written (not for a second
+  // request refused while one runs); may be null.
   void (*request_done)(void *context) = nullptr;
 };
 

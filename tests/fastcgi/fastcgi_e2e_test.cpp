@@ -5,11 +5,16 @@
 // shown by the CGI suite run through FastCGI.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "fastcgi_client.h"
 #include "expected_http.h"
@@ -33,6 +38,15 @@ std::vector<FastCgiRecord> records_until_closed(int fd, bool *closed) {
   char byte;
   *closed = read(fd, &byte, 1) == 0;
   return all;
+}
+
+// Whether the server closes fd within ms milliseconds of the last thing it
+// wrote; what it writes is skipped.
+bool closed_within(int fd, int ms) {
+  char skipped[4096];
+  for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, ms) > 0;)
+    if (read(fd, skipped, sizeof skipped) <= 0) return true;
+  return false;
 }
 
 // A TCP socket listening on a free loopback port, whose address goes to *a.
@@ -314,5 +328,91 @@ TEST(FastCgi, HandedAConnectionOrATcpListener) {
       if (!handed_over) kill(server, SIGTERM);  // a handed-over connection's process ends with it
       EXPECT_EQ(wait_exit(server), 0);
     }
+  }
+}
+
+// A request must have come in and been answered within
+// PLUGIN_TIME_REQUEST_DEADLINE seconds of its first byte, however its bytes
+// arrive; then its connection is closed and the process serves on. The time
+// between the requests of a kept connection is no request's.
+TEST(FastCgi, RequestDeadline) {
+  using namespace std::chrono_literals;
+  using std::chrono::steady_clock;
+  Env env = kProcess;
+  env["PLUGIN_TIME_REQUEST_DEADLINE"] = "2";
+  FastCgiServer server(env);
+  const std::string begun = fastcgi_record(1, 1, begin_body(1, true)) +
+                            fastcgi_record(kParams, 1, fastcgi_pairs({{"REQUEST_METHOD", "POST"}, {"CONTENT_LENGTH", "2000000"}}));
+  const std::string post = begun + fastcgi_record(kParams, 1, "");
+  struct Peer {
+    const char *label;
+    std::string first;  // sent piece bytes at a time
+    size_t piece;
+    std::string then;   // sent again and again once first is out
+    int pause_ms;       // after each piece, watching for the close
+  } peers[] = {
+      {"a whole request, one byte every 200 ms", fastcgi_request(1, kInfoRequest, "", true), 1, "", 200},
+      {"a body that never ends, sent without a pause", post, post.size(), fastcgi_record(kStdin, 1, std::string(65535, 'x')), 0},
+      // each refused with FCGI_CANT_MPX_CONN, which ends no request of this connection
+      {"a request left open, another begun every 500 ms", begun, begun.size(), fastcgi_record(1, 2, begin_body(1, true)), 500},
+  };
+  for (const Peer &p : peers) {
+    SCOPED_TRACE(p.label);
+    const int fd = server.connect();
+    ASSERT_GE(fd, 0);
+    const timeval stuck{1, 0};  // a send the server does not take within 1 s fails rather than blocks
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stuck, sizeof stuck);
+    const auto started = steady_clock::now();
+    bool ended = false;
+    for (size_t at = 0; !ended && steady_clock::now() - started < 10s;) {
+      const std::string piece = at < p.first.size() ? p.first.substr(at, p.piece) : p.then;
+      at += piece.size();
+      ended = !fastcgi_send(fd, piece) || closed_within(fd, p.pause_ms);
+    }
+    EXPECT_TRUE(ended && closed_within(fd, 1000)) << "the peer was not cut off";
+    EXPECT_GE(steady_clock::now() - started, 2s) << "cut off before the deadline";
+    close(fd);
+    EXPECT_EQ(server.request(kInfoRequest, "").out, kInfo);
+  }
+
+  // On one kept connection: a request in a role this application refuses,
+  // then two that each take half the deadline to come in, with more than the
+  // rest of it before each.
+  const int fd = server.connect();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(fastcgi_send(fd, fastcgi_record(1, 1, begin_body(2, true))));
+  EXPECT_EQ(fastcgi_read_reply(fd, 1).protocol_status, 3);
+  for (uint16_t id = 2; id <= 3; ++id) {
+    SCOPED_TRACE(id);
+    std::this_thread::sleep_for(1500ms);
+    const std::string request = fastcgi_request(id, kInfoRequest, "", true);
+    ASSERT_TRUE(fastcgi_send(fd, request.substr(0, 20)));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(fastcgi_send(fd, request.substr(20)));
+    EXPECT_EQ(fastcgi_read_reply(fd, id).out, kInfo);
+  }
+  close(fd);
+}
+
+// PLUGIN_TIME_REQUEST_DEADLINE takes whole seconds from 1 to 3600; anything
+// else stops the start with exit status 2 and a message that names it.
+TEST(FastCgi, RequestDeadlineSetting) {
+  for (const char *value : {"1", "3600"}) {
+    SCOPED_TRACE(value);
+    Env env = kProcess;
+    env["PLUGIN_TIME_REQUEST_DEADLINE"] = value;
+    FastCgiServer server(env);
+    EXPECT_EQ(server.request(kInfoRequest, "").out, kInfo);
+    std::string err;
+    EXPECT_EQ(server.stop(&err), 0);
+    EXPECT_EQ(err, "");
+  }
+  for (const char *value : {"0", "3601", "", "30s", "2.5", "-5", "+5", " 5", "4294967326"}) {
+    SCOPED_TRACE(value);
+    Env env = kProcess;
+    env["PLUGIN_TIME_REQUEST_DEADLINE"] = value;
+    const ProcessResult r = run_process(plugin_time_exe(), {"--fastcgi"}, env, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("PLUGIN_TIME_REQUEST_DEADLINE"), std::string::npos) << r.err;
   }
 }
