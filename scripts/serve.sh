@@ -12,7 +12,8 @@
 # many FastCGI processes run (default: one per processor core).
 # PORT, VANTO_PASSWORD and PLUGIN_TIME_MCP_HOSTS may be given in the
 # environment instead; TZ and KD_TIME_NOW, when set, are passed on to every
-# request (under FastCGI, to every process).
+# request (under FastCGI, to every process), and so is
+# PLUGIN_TIME_REQUEST_DEADLINE (which only FastCGI reads).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 usage="usage: scripts/serve.sh [--fastcgi | --nginx] [--procs N] [--port N] [--password P] [--mcp-hosts NAMES]"
@@ -53,7 +54,7 @@ quote() { local v=${1//\\/\\\\}; printf '"%s"' "${v//\"/\\\"}"; }
 env_lines="  \"PLUGIN_TIME_EXE\" => $(quote "$exe"),
   \"VANTO_PASSWORD\" => $(quote "$password"),
   \"PLUGIN_TIME_MCP_HOSTS\" => $(quote "$mcp_hosts")"
-for var in TZ KD_TIME_NOW; do
+for var in TZ KD_TIME_NOW PLUGIN_TIME_REQUEST_DEADLINE; do
   if [ -n "${!var+x}" ]; then env_lines+=",
   \"$var\" => $(quote "${!var}")"; fi
 done
@@ -75,7 +76,7 @@ fill "$here/host/nginx.conf.in" "$run/nginx.conf" "${places[@]}" PASSWORD="$pass
 # The processes get only what a FastCGI application needs from its
 # environment; the password and host names come with each request.
 process_env=(PATH=/usr/bin:/bin)
-for var in TZ KD_TIME_NOW; do [ -n "${!var+x}" ] && process_env+=("$var=${!var}"); done
+for var in TZ KD_TIME_NOW PLUGIN_TIME_REQUEST_DEADLINE; do [ -n "${!var+x}" ] && process_env+=("$var=${!var}"); done
 rm -f "$run/spawn.pids"
 env -i "${process_env[@]}" spawn-fcgi -s "$run/plugin_time.socket" -M 0600 -F "$procs" -P "$run/spawn.pids" -- "$exe" >/dev/null
 stop() {  # nginx may have gone already (it shares the caller's signals); the processes must go too

@@ -26,10 +26,11 @@ export function freePort() {
   });
 }
 
-// env: extra variables for the server (VANTO_PASSWORD, TZ, KD_TIME_NOW).
-export async function startHost(env = {}) {
+// env: extra variables for the server (VANTO_PASSWORD, TZ, KD_TIME_NOW);
+// flags: more options for serve.sh (--procs N).
+export async function startHost(env = {}, flags = []) {
   const port = await freePort();
-  const child = spawn(path.join(root, "scripts/serve.sh"), [...MODE_FLAGS, "--port", String(port)], {
+  const child = spawn(path.join(root, "scripts/serve.sh"), [...MODE_FLAGS, ...flags, "--port", String(port)], {
     env: { ...process.env, PLUGIN_TIME_BUILD_DIR: process.env.PLUGIN_TIME_BUILD_DIR, VANTO_PASSWORD: "", ...env },
     stdio: ["ignore", "pipe", "pipe"],
     detached: true,
