@@ -31,7 +31,7 @@ void run_time_ago(const tool_def &self, yyjson_val *args, tool_out *o) {
                 {TIME_AGO_SECONDS, 1}};
   int64_t interval = 0;  // at most 397636000000 s: no overflow
   for (const auto &u : kUnits) {
-    interval += int_arg(args, self.args[u.arg], o) * u.unit;
+    interval += int_arg(args, self.args[static_cast<size_t>(u.arg)], o) * u.unit;
     if (o->failed) return;
   }
   const int64_t now = time_now_utc();

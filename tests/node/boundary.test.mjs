@@ -87,8 +87,8 @@ function statusOf(url, { method = "GET", headers = {}, body } = {}) {
 
 // A header that decides whether or how a request is served may come once:
 // a web server joins or keeps repeated ones in ways of its own, so reading
-// either copy could be what the sender of the other meant to defeat. Until
-// repeated headers are refused, these fail.
+// either copy could be what the sender of the other meant to defeat; such a
+// request is refused, whichever server passes it on and however.
 describe("repeated headers", () => {
   const password = "s3cret";
   let host;
