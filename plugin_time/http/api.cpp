@@ -58,7 +58,11 @@ constexpr bool collects_every_argument_once() {
     }
   return true;
 }
+// GCC 12 cannot evaluate the check with the sanitizers' null checks woven in;
+// every other build makes it.
+#ifndef __SANITIZE_ADDRESS__
 static_assert(collects_every_argument_once(), "kCollectionOrder must list every tool argument once by name");
+#endif
 
 // The body's value for key when it is a string or an integer. Strings keep
 // every byte: an escaped NUL is the tool's to refuse, not a place to cut.
