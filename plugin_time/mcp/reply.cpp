@@ -101,9 +101,12 @@ std::string_view mcp_out_of_memory_reply(const mcp_reply_to &to) {
     id = {text, len};
   }
   size_t at = 0;
-  for (const std::string_view part : {kHead, to.with_id ? kId : std::string_view(), to.with_id ? id : std::string_view(), kError}) {
+  const auto add = [&](std::string_view part) {
     std::memcpy(reply_memory + at, part.data(), part.size());
     at += part.size();
-  }
+  };
+  add(kHead);
+  if (to.with_id) add(kId), add(id);
+  add(kError);
   return {reply_memory, at};
 }
