@@ -17,6 +17,11 @@ bool buf_ok(const buf_t *b) { return !b->failed; }
 
 void buf_fail(buf_t *b) { b->failed = true; }
 
+void buf_clear(buf_t *b) {
+  b->len = 0;
+  if (b->data) b->data[0] = '\0';
+}
+
 namespace {
 
 int grow(buf_t *b, size_t n) {

@@ -27,6 +27,7 @@ void buf_putc(buf_t *b, int c);
 void buf_printf(buf_t *b, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 const char *buf_str(const buf_t *b);        // never null: "" before the first allocation
 void buf_free(buf_t *b);                    // free and zero (not failed); reusable at once
+void buf_clear(buf_t *b);                   // empty the text, keeping its memory and whether it failed
 // Appends s (null counts as empty) as a JSON string literal: only '"', '\\'
 // and bytes below 0x20 are escaped; '/' and bytes >= 0x80 pass unchanged.
 void json_str(buf_t *b, const char *s);

@@ -17,9 +17,10 @@ namespace {
 
 void put(buf_t *b, std::string_view text) { buf_add(b, text.data(), text.size()); }
 
-// A handler's answer: a result's members, or an error.
+// A handler's answer: a result's members, appended to the reply inside the
+// frame the reply writer opened, or an error.
 struct mcp_answer {
-  buf_owner members;
+  buf_t *members = nullptr;
   bool cacheable = false;  // the modern frame adds caching hints
   int error = 0;           // a JSON-RPC error code; 0 for a result
   buf_owner message;       // the error's message
@@ -38,7 +39,7 @@ void unknown_name(mcp_answer *a, const char *what, std::string_view name) {
 }
 
 void handle_initialize(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
-  buf_t *b = &a->members;
+  buf_t *b = a->members;
   buf_puts(b, "\"protocolVersion\":\"");
   put(b, MCP_VERSION_LEGACY);
   buf_puts(b, "\",\"capabilities\":");
@@ -50,7 +51,7 @@ void handle_initialize(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
 }
 
 void handle_discover(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
-  buf_t *b = &a->members;
+  buf_t *b = a->members;
   buf_puts(b, "\"supportedVersions\":");
   put(b, MCP_SUPPORTED_VERSIONS_JSON);
   buf_puts(b, ",\"capabilities\":");
@@ -64,9 +65,9 @@ void handle_ping(const jsonrpc_message &, mcp_era, mcp_answer *) {}
 
 void handle_tools_list(const jsonrpc_message &, mcp_era, mcp_answer *a) {
   const heap_text catalogue(tools_list_json());
-  if (!catalogue) buf_fail(&a->members);
-  buf_puts(&a->members, "\"tools\":");
-  buf_puts(&a->members, catalogue.get());
+  if (!catalogue) buf_fail(a->members);
+  buf_puts(a->members, "\"tools\":");
+  buf_puts(a->members, catalogue.get());
   a->cacheable = true;
 }
 
@@ -86,7 +87,7 @@ void handle_tools_call(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
   if (!tool) return unknown_name(a, "Unknown tool: ", json_str_view(name));
   tool_record record;
   tool_call(*tool, yyjson_is_obj(args) ? args : nullptr, &record);
-  tool_mcp_members(&a->members, &record);
+  tool_mcp_members(a->members, &record);
 }
 
 // The server has no resources and no prompts: reading any is the revision's
@@ -107,7 +108,7 @@ void handle_prompts_get(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
 }
 
 void empty_list(mcp_answer *a, const char *members) {
-  buf_puts(&a->members, members);
+  buf_puts(a->members, members);
   a->cacheable = true;
 }
 void handle_resources_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"resources\":[]"); }
@@ -161,9 +162,11 @@ bool refused_by_era(const mcp_era_verdict &verdict, mcp_answer *a) {
 }
 
 // A request: the envelope first (what the era check or a method would answer
-// must have an id to answer with), then its era, then its method.
-void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_headers *http, mcp_outcome *o,
-                    mcp_answer *a) {
+// must have an id to answer with), then its era, then its method, whose
+// members go straight into the result frame opened in reply. A handler that
+// answers with an error leaves whatever it wrote to be discarded.
+void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_headers *http,
+                    const mcp_reply_to &to, buf_t *reply, mcp_outcome *o, mcp_answer *a) {
   if (modern_form && !jsonrpc_id_valid(m.id))
     return o->refused = true, fail(a, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
   if (modern_form && (!yyjson_is_str(m.jsonrpc) || json_str_view(m.jsonrpc) != "2.0"))
@@ -174,21 +177,26 @@ void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_h
   o->era = verdict.era;
   const mcp_method *method = method_of(m.method, o->era);
   if (!method) return fail(a, JSONRPC_METHOD_NOT_FOUND, "Method not found");
+  mcp_open_result(reply, to, o->era);
+  a->members = reply;
   method->handle(m, o->era, a);
+  if (!a->error) mcp_close_result(reply, o->era, a->cacheable);
 }
-
-bool whole(const mcp_answer &a) { return buf_ok(&a.members) && buf_ok(&a.message) && buf_ok(&a.data); }
 
 }  // namespace
 
 mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, const mcp_http_headers *http) {
   const jsonrpc_message msg = jsonrpc_classify(bytes, len);
   const bool modern_form = mcp_modern_form(msg, http);
+  // An id a reply may not carry is left out in the modern form and is null
+  // in the legacy one.
+  const mcp_reply_to to{msg.id, !(modern_form && !jsonrpc_id_valid(msg.id))};
   mcp_outcome o;
   mcp_answer a;
+  bool read = true;  // false: the message could not be read for want of memory
   switch (msg.kind) {
     case jsonrpc_kind::out_of_memory:
-      buf_fail(&a.members);
+      read = false;
       break;
     case jsonrpc_kind::parse_error:
       o.refused = true;
@@ -206,23 +214,18 @@ mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, cons
     case jsonrpc_kind::notification:
       return o;
     case jsonrpc_kind::request:
-      answer_request(msg, modern_form, http, &o, &a);
+      answer_request(msg, modern_form, http, to, reply, &o, &a);
       break;
   }
   o.replied = true;
   o.error = a.error;
-  // An id a reply may not carry is left out in the modern form and is null
-  // in the legacy one.
-  const mcp_reply_to to{msg.id, !(modern_form && !jsonrpc_id_valid(msg.id))};
-  if (whole(a)) {
-    if (a.error)
-      mcp_write_error(reply, to, a.error, {buf_str(&a.message), a.message.len}, {buf_str(&a.data), a.data.len});
-    else
-      mcp_write_result(reply, to, o.era, {buf_str(&a.members), a.members.len}, a.cacheable);
-    if (buf_ok(reply)) {
-      o.reply = {buf_str(reply), reply->len};
-      return o;
-    }
+  if (a.error && buf_ok(&a.message) && buf_ok(&a.data)) {
+    buf_clear(reply);
+    mcp_write_error(reply, to, a.error, {buf_str(&a.message), a.message.len}, {buf_str(&a.data), a.data.len});
+  }
+  if (read && buf_ok(reply) && buf_ok(&a.message) && buf_ok(&a.data)) {
+    o.reply = {buf_str(reply), reply->len};
+    return o;
   }
   // Memory ran out while the answer or its reply was written: this request
   // alone fails.

@@ -56,18 +56,17 @@ void write_head(buf_t *b, const mcp_reply_to &to) {
 
 }  // namespace
 
-void mcp_write_result(buf_t *out, const mcp_reply_to &to, mcp_era era, std::string_view members, bool cacheable) {
+void mcp_open_result(buf_t *out, const mcp_reply_to &to, mcp_era era) {
   write_head(out, to);
   buf_puts(out, ",\"result\":");
-  if (era == mcp_era::modern) {
-    put(out, kModernOpen);
-    put(out, members);
+  put(out, era == mcp_era::modern ? kModernOpen : "{");
+}
+
+void mcp_close_result(buf_t *out, mcp_era era, bool cacheable) {
+  if (era == mcp_era::modern)
     put(out, cacheable ? kModernCacheableClose : kModernClose);
-  } else {
-    buf_putc(out, '{');
-    put(out, members);
+  else
     put(out, "}}");
-  }
 }
 
 void mcp_write_error(buf_t *out, const mcp_reply_to &to, int code, std::string_view message, std::string_view data) {

@@ -16,10 +16,11 @@ struct mcp_reply_to {
   bool with_id = true;
 };
 
-// A result: the era's frame around the members (a modern result also
-// carries resultType, the caching hints when cacheable, and the server's
-// identity; it always has members of its own).
-void mcp_write_result(buf_t *out, const mcp_reply_to &to, mcp_era era, std::string_view members, bool cacheable);
+// A result: the era's frame around the members a handler appends between
+// the two (a modern result also carries resultType, the caching hints when
+// cacheable, and the server's identity; it always has members of its own).
+void mcp_open_result(buf_t *out, const mcp_reply_to &to, mcp_era era);
+void mcp_close_result(buf_t *out, mcp_era era, bool cacheable);
 // An error; data, when not empty, is a JSON value's text.
 void mcp_write_error(buf_t *out, const mcp_reply_to &to, int code, std::string_view message,
                      std::string_view data = {});
