@@ -17,7 +17,7 @@ yyjson_mut_val *property(yyjson_mut_doc *doc, const tool_arg &a, const char *loc
   const bool integer = a.kind == tool_arg_kind::integer;
   add_str(doc, obj, "type", integer ? "integer" : "string");
   const bool zone = a.local_zone_default;
-  char text[512];
+  char text[1024];
   // Only the zone descriptions hold '%s'; with a local name of at most 127
   // characters nothing is cut.
   std::snprintf(text, sizeof text, zone ? a.description : "%s", zone ? local : a.description);
@@ -29,7 +29,7 @@ yyjson_mut_val *property(yyjson_mut_doc *doc, const tool_arg &a, const char *loc
 
 }  // namespace
 
-char *tools_list_json() {
+char *tools_list_json(std::span<const tool_def> tools) {
   const char *local = tz_local_name();
   bool out_of_memory = false;
   const yyjson_alc watched = json_watching_alc(&out_of_memory);
@@ -39,9 +39,10 @@ char *tools_list_json() {
   yyjson_mut_val *array = yyjson_mut_arr(d);
   if (!array) return nullptr;
   yyjson_mut_doc_set_root(d, array);
-  for (const tool_def &tool : TOOLS) {
+  for (const tool_def &tool : tools) {
     yyjson_mut_val *obj = yyjson_mut_arr_add_obj(d, array);
     add_str(d, obj, "name", tool.name);
+    if (tool.title) add_str(d, obj, "title", tool.title);
     add_str(d, obj, "description", tool.description);
     yyjson_mut_val *schema = yyjson_mut_obj(d);
     add_str(d, schema, "type", "object");
@@ -55,6 +56,7 @@ char *tools_list_json() {
       yyjson_mut_arr_add_str(d, required, arg.name);
     }
     yyjson_mut_obj_add_val(d, obj, "inputSchema", schema);
+    if (tool.output_schema) yyjson_mut_obj_add_val(d, obj, "outputSchema", yyjson_mut_raw(d, tool.output_schema));
     yyjson_mut_obj_add_bool(d, obj, "readOnlyHint", true);
     yyjson_mut_val *annotations = yyjson_mut_obj_add_obj(d, obj, "annotations");
     yyjson_mut_obj_add_bool(d, annotations, "readOnlyHint", true);

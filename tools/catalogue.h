@@ -2,5 +2,11 @@
 // Functions that return text return heap memory released with free().
 #pragma once
 
-// The tools/list array as compact JSON text; null when it cannot be built whole.
-char *tools_list_json();
+#include <span>
+
+#include "tools/tool_table.h"
+
+// The tools/list array of a table (the table of the 2025-06-18 era and the
+// CGI API unless told otherwise) as compact JSON text; null when it cannot
+// be built whole.
+char *tools_list_json(std::span<const tool_def> tools = TOOLS);

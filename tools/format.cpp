@@ -143,22 +143,27 @@ void add_str(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *name, const c
   if (key && val) yyjson_mut_obj_add(obj, key, val);
 }
 
+void time_reading_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *zone_name, int64_t t, int off,
+                       bool dst, const char *abbr) {
+  char iso[64];
+  time_iso(t, off, iso, sizeof iso);
+  add_str(doc, obj, "timezone", zone_name);
+  add_str(doc, obj, "datetime", iso);
+  const int64_t local = t + static_cast<int64_t>(off);
+  add_str(doc, obj, "day_of_week", time_weekday_name(tz_weekday(floor_div(local, TZ_SECONDS_PER_DAY))));
+  if (doc && yyjson_mut_is_obj(obj)) yyjson_mut_obj_add_bool(doc, obj, "is_dst", dst);
+  char off_text[16];
+  time_offset_str(off, off_text, sizeof off_text);
+  add_str(doc, obj, "utc_offset", off_text);
+  add_str(doc, obj, "abbreviation", abbr);
+}
+
 void time_result_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const tz_zone *zone, int64_t t,
                       const char *zone_key) {
   int dst = 0;
   char abbr[24] = "";
   const int off = tz_offset(zone, t, &dst, abbr, sizeof abbr);
-  char iso[64];
-  time_iso(t, off, iso, sizeof iso);
-  add_str(doc, obj, "timezone", zone_key);
-  add_str(doc, obj, "datetime", iso);
-  const int64_t local = t + static_cast<int64_t>(off);
-  add_str(doc, obj, "day_of_week", time_weekday_name(tz_weekday(floor_div(local, TZ_SECONDS_PER_DAY))));
-  if (doc && yyjson_mut_is_obj(obj)) yyjson_mut_obj_add_bool(doc, obj, "is_dst", dst != 0);
-  char off_text[16];
-  time_offset_str(off, off_text, sizeof off_text);
-  add_str(doc, obj, "utc_offset", off_text);
-  add_str(doc, obj, "abbreviation", abbr);
+  time_reading_fill(doc, obj, zone_key, t, off, dst != 0, abbr);
 }
 
 yyjson_mut_val *time_result_obj(yyjson_mut_doc *doc, const tz_zone *zone, int64_t t,

@@ -17,7 +17,11 @@ int time_diff_str(int a, int b, char *out, size_t size);        // b - a in hour
 // Adds a string member (key not copied, value copied; null text = ""). Does
 // nothing for a null document or a value that is not an object.
 void add_str(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *name, const char *text);
-// Adds timezone, datetime, day_of_week, is_dst, utc_offset, abbreviation.
+// Adds timezone, datetime, day_of_week, is_dst, utc_offset, abbreviation
+// for the reading of t at offset off.
+void time_reading_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *zone_name, int64_t t, int off,
+                       bool dst, const char *abbr);
+// The same for zone's offset at t.
 void time_result_fill(yyjson_mut_doc *doc, yyjson_mut_val *obj, const tz_zone *zone, int64_t t,
                       const char *zone_key);
 // A new object filled as above; null when the document is null or out of memory.

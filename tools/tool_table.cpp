@@ -35,8 +35,8 @@ static_assert(last_arg_is(tool_id::time_ago, TIME_AGO_SECONDS, "seconds_ago"));
 
 }  // namespace
 
-const tool_def *tool_find(std::string_view name) {
-  for (const tool_def &tool : TOOLS)
+const tool_def *tool_find(std::string_view name, std::span<const tool_def> tools) {
+  for (const tool_def &tool : tools)
     if (name == tool.name) return &tool;
   return nullptr;
 }

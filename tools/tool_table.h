@@ -56,7 +56,7 @@ inline constexpr tool_def TOOLS[] = {
 constexpr int TOOL_COUNT = static_cast<int>(std::size(TOOLS));
 
 constexpr const tool_def &tool_of(tool_id id) { return TOOLS[static_cast<int>(id)]; }
-// The tool of this name (every byte compared); null for none.
-const tool_def *tool_find(std::string_view name);
+// The tool of this name in a table (every byte compared); null for none.
+const tool_def *tool_find(std::string_view name, std::span<const tool_def> tools = TOOLS);
 // Runs a tool: the one way the front ends enter one.
 void tool_call(const tool_def &tool, yyjson_val *args, tool_out *o);

@@ -11,6 +11,7 @@
 #include "text/json_doc.h"
 #include "tools/catalogue.h"
 #include "tools/envelope.h"
+#include "tools/modern_table.h"
 #include "tools/tool_table.h"
 
 namespace {
@@ -47,7 +48,7 @@ void handle_initialize(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
   buf_puts(b, ",\"serverInfo\":");
   mcp_server_info(b);
   buf_puts(b, ",\"instructions\":");
-  mcp_instructions(b);
+  mcp_instructions(b, era);
 }
 
 void handle_discover(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
@@ -57,14 +58,21 @@ void handle_discover(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
   buf_puts(b, ",\"capabilities\":");
   mcp_capabilities(b, era);
   buf_puts(b, ",\"instructions\":");
-  mcp_instructions(b);
+  mcp_instructions(b, era);
   a->cacheable = true;
 }
 
 void handle_ping(const jsonrpc_message &, mcp_era, mcp_answer *) {}
 
-void handle_tools_list(const jsonrpc_message &, mcp_era, mcp_answer *a) {
-  const heap_text catalogue(tools_list_json());
+// Each era's tools: the 2026-07-28 era takes names and times as people
+// write them and has a time-span tool; the 2025-06-18 era keeps its bytes.
+std::span<const tool_def> tools_of(mcp_era era) {
+  if (era == mcp_era::modern) return MODERN_TOOLS;
+  return TOOLS;
+}
+
+void handle_tools_list(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
+  const heap_text catalogue(tools_list_json(tools_of(era)));
   if (!catalogue) buf_fail(a->members);
   buf_puts(a->members, "\"tools\":");
   buf_puts(a->members, catalogue.get());
@@ -75,7 +83,7 @@ yyjson_val *param(const jsonrpc_message &m, const char *key) {
   return yyjson_is_obj(m.params) ? json_member(m.params, key) : nullptr;
 }
 
-void handle_tools_call(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
+void handle_tools_call(const jsonrpc_message &m, mcp_era era, mcp_answer *a) {
   yyjson_val *name = param(m, "name");
   if (!yyjson_is_str(name)) return fail(a, JSONRPC_INVALID_PARAMS, "tools/call needs params.name");
   // Arguments that are there but not an object would otherwise run the tool
@@ -83,7 +91,7 @@ void handle_tools_call(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
   yyjson_val *args = param(m, "arguments");
   if (args && !yyjson_is_obj(args) && !yyjson_is_null(args))
     return fail(a, JSONRPC_INVALID_PARAMS, "Invalid params: arguments must be an object");
-  const tool_def *tool = tool_find(json_str_view(name));
+  const tool_def *tool = tool_find(json_str_view(name), tools_of(era));
   if (!tool) return unknown_name(a, "Unknown tool: ", json_str_view(name));
   tool_record record;
   tool_call(*tool, yyjson_is_obj(args) ? args : nullptr, &record);

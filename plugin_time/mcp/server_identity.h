@@ -15,5 +15,5 @@ void mcp_server_info(buf_t *b);
 // resources and prompts whose (empty) lists it serves, without listChanged
 // (a stateless server has no stream to announce a change on).
 void mcp_capabilities(buf_t *b, mcp_era era);
-// The instructions as a JSON string; they name the host's local zone.
-void mcp_instructions(buf_t *b);
+// The era's instructions as a JSON string; they name the host's local zone.
+void mcp_instructions(buf_t *b, mcp_era era);

@@ -1,10 +1,14 @@
 // MCP sessions against the real executable over pipes: exact reply bytes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "expected_catalogue.h"
 #include "expected_time.h"
 #include "program_facts.h"
 #include "run_process.h"
+#include "text/json_doc.h"
 
 namespace {
 
@@ -31,6 +35,15 @@ const std::string kInstructions =
     "\"IANA timezone queries and wall-clock conversion for three tools: get_current_time, convert_time and "
     "get_time_ago. Times are resolved from an embedded tz database, so every platform answers identically. The "
     "server's local timezone is UTC.\"";
+
+// The 2026-07-28 era's instructions: four tools, and the names and forms they take.
+const std::string kModernInstructions =
+    "\"Time-zone queries and wall-clock conversion for four tools: get_current_time, convert_time, get_time_ago and "
+    "get_time_span. Zones may be named as people write them: Region/City (America/New_York), a city (Tokyo), a "
+    "Windows zone id, an abbreviation that names one zone (CEST), or a UTC offset (+05:30); times as H:MM, HH:MM, "
+    "HH:MM:SS or 12-hour (9:30pm); dates as YYYY-MM-DD. A name that may mean several zones (IST) is answered with "
+    "the zones it may mean and their offsets, never a guess. Times are resolved from an embedded tz database, so "
+    "every platform answers identically. The server's local timezone is UTC.\"";
 
 // A request of the stateless revision: its version and capabilities in _meta.
 const std::string kModernMeta =
@@ -131,10 +144,9 @@ TEST(Mcp, ModernRevision) {
       {"discover", modern("1", "server/discover"),
        modern_ok("1", "\"supportedVersions\":[\"2026-07-28\",\"2025-06-18\"],"
                       "\"capabilities\":{\"tools\":{},\"resources\":{},\"prompts\":{}},"
-                      "\"instructions\":" + kInstructions, true)},
+                      "\"instructions\":" + kModernInstructions, true)},
       {"discover without _meta", legacy("1", "server/discover"),
        err("1", -32602, "Invalid params: _meta io.modelcontextprotocol/protocolVersion is required")},
-      {"tools/list", modern("\"a\"", "tools/list"), modern_ok("\"a\"", "\"tools\":" + expected_catalogue("UTC"), true)},
       {"tools/list, legacy", legacy("\"a\"", "tools/list"), ok("\"a\"", "{\"tools\":" + expected_catalogue("UTC") + "}")},
       {"tools/call", modern("2", "tools/call", call_tokyo), modern_ok("2", tokyo_members, false)},
       {"tools/call, legacy", "{\"id\":2,\"method\":\"tools/call\",\"params\":{" + call_tokyo + "}}\n",
@@ -308,4 +320,30 @@ TEST(Mcp, HostThatQuitsEarlyEndsNothing) {
   std::string input;
   for (int i = 0; i < 50; ++i) input += "{\"id\":" + std::to_string(i) + ",\"method\":\"tools/list\"}\n";
   EXPECT_EQ(run_with_closed_stdout(plugin_time_exe(), {"--mcp"}, kEnv, input), 0);
+}
+
+// The 2026-07-28 catalogue: four tools, each with a title, a description of
+// the names and forms it takes, read-only hints, and the JSON Schema (2020-12)
+// of its structuredContent; the legacy catalogue stays as it was (above).
+TEST(Mcp, ModernCatalogue) {
+  const std::string out = serve(modern("1", "tools/list"));
+  const json_doc_ptr doc(yyjson_read(out.data(), out.size(), 0));
+  yyjson_val *tools = yyjson_ptr_get(yyjson_doc_get_root(doc.get()), "/result/tools");
+  ASSERT_TRUE(yyjson_is_arr(tools)) << out;
+  std::vector<std::string> names;
+  size_t i, max;
+  yyjson_val *tool;
+  yyjson_arr_foreach(tools, i, max, tool) {
+    names.push_back(yyjson_get_str(yyjson_obj_get(tool, "name")));
+    SCOPED_TRACE(names.back());
+    EXPECT_GT(yyjson_get_len(yyjson_obj_get(tool, "title")), 0u);
+    EXPECT_STREQ(yyjson_get_str(yyjson_ptr_get(tool, "/outputSchema/$schema")), "https://json-schema.org/draft/2020-12/schema");
+    EXPECT_TRUE(yyjson_get_bool(yyjson_ptr_get(tool, "/annotations/readOnlyHint")));
+    const std::string description = yyjson_get_str(yyjson_obj_get(tool, "description"));
+    EXPECT_NE(description.find(names.back() == "get_time_span" ? "ISO 8601" : "people write"), std::string::npos);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"get_current_time", "convert_time", "get_time_ago", "get_time_span"}));
+  yyjson_val *convert = yyjson_arr_get(tools, 1);
+  EXPECT_TRUE(yyjson_is_obj(yyjson_ptr_get(convert, "/inputSchema/properties/date")));
+  EXPECT_STREQ(yyjson_get_str(yyjson_ptr_get(convert, "/inputSchema/properties/source_timezone/default")), "UTC");
 }

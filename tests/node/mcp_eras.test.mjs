@@ -19,6 +19,9 @@ async function connect(mode) {
   return client;
 }
 
+// Each tool with a good and a bad call. The 2026-07-28 era takes names and
+// times as people write them, so its bad calls and their errors differ, and
+// it has a fourth tool.
 const calls = [
   {
     name: "get_current_time",
@@ -26,6 +29,7 @@ const calls = [
     check: (s) => assert.equal(s.datetime, "2025-10-26T09:00:00+09:00"),
     bad: { timezone: "Mars/Olympus" },
     error: "Invalid timezone: No time zone found with key Mars/Olympus",
+    modernError: /^Unknown timezone 'Mars\/Olympus'\..* Name a zone as Region\/City/,
   },
   {
     name: "convert_time",
@@ -33,6 +37,8 @@ const calls = [
     check: (s) => assert.equal(s.later_occurrence.source.datetime, "2025-10-26T02:30:00+01:00"),
     bad: { time: "9:30" },
     error: "Invalid time format. Expected HH:MM [24-hour format]",
+    modernBad: { time: "25:00" },
+    modernError: /^Invalid time '25:00': write it as H:MM, HH:MM, HH:MM:SS, or a 12-hour time/,
   },
   {
     name: "get_time_ago",
@@ -40,6 +46,15 @@ const calls = [
     check: (s) => assert.equal(s.datetime, "2025-10-25T00:00:00+00:00"),
     bad: { days_ago: 400000 },
     error: "days_ago must be between 0 and 365000",
+    modernError: /^days_ago must be between 0 and 365000$/,
+  },
+  {
+    name: "get_time_span",
+    modernOnly: true,
+    good: { from: "2025-10-25T00:00:00Z", timezone: "UTC" },
+    check: (s) => assert.deepEqual([s.total_seconds, s.span.days], [86400, 1]),
+    bad: { from: "yesterday" },
+    modernError: /^Invalid from 'yesterday': write an ISO 8601 date-time/,
   },
 ];
 
@@ -59,16 +74,19 @@ for (const [label, mode, version] of [
         assert.deepEqual(discover.supportedVersions, ["2026-07-28", "2025-06-18"]);
         assert.deepEqual(discover.capabilities, { tools: {}, resources: {}, prompts: {} });
       }
+      const modern = version === "2026-07-28";
+      const eraCalls = calls.filter((c) => modern || !c.modernOnly);
       const { tools } = await client.listTools();
-      assert.deepEqual(tools.map((t) => t.name), calls.map((c) => c.name));
+      assert.deepEqual(tools.map((t) => t.name), eraCalls.map((c) => c.name));
       for (const t of tools) assert.deepEqual(t.annotations, { readOnlyHint: true, openWorldHint: false }, t.name);
-      for (const c of calls) {
+      for (const c of eraCalls) {
         const good = await client.callTool({ name: c.name, arguments: c.good });
         assert.equal(good.isError, false, c.name);
         c.check(good.structuredContent);
-        const bad = await client.callTool({ name: c.name, arguments: c.bad });
+        const bad = await client.callTool({ name: c.name, arguments: modern ? (c.modernBad ?? c.bad) : c.bad });
         assert.equal(bad.isError, true, c.name);
-        assert.equal(bad.content[0].text, c.error);
+        if (modern) assert.match(bad.content[0].text, c.modernError);
+        else assert.equal(bad.content[0].text, c.error);
       }
       await assert.rejects(client.callTool({ name: "nope", arguments: {} }), (e) => e.code === -32602);
     } finally {

@@ -19,6 +19,11 @@ const calls = [
    (s) => s.later_occurrence.source.datetime === "2025-10-26T02:30:00+01:00"],
   ["get_time_ago", { timezone: "UTC", days_ago: 1 }, (s) => s.datetime === "2025-10-25T00:00:00+00:00"],
 ];
+// The 2026-07-28 era's fourth tool.
+const modernCalls = [
+  ...calls,
+  ["get_time_span", { from: "2025-10-25", timezone: "UTC" }, (s) => s.total_seconds === 86400],
+];
 
 const clients = [
   ["2.x legacy", "2025-06-18", (url, init) =>
@@ -36,9 +41,10 @@ async function session(make, url, init, version) {
   try {
     if (client.getNegotiatedProtocolVersion) assert.equal(client.getNegotiatedProtocolVersion(), version);
     assert.deepEqual(client.getServerVersion(), { name: "time-server", version: VERSION });
+    const eraCalls = version === "2026-07-28" ? modernCalls : calls;
     const { tools } = await client.listTools();
-    assert.deepEqual(tools.map((t) => t.name), calls.map((c) => c[0]));
-    for (const [name, args, check] of calls) {
+    assert.deepEqual(tools.map((t) => t.name), eraCalls.map((c) => c[0]));
+    for (const [name, args, check] of eraCalls) {
       const r = await client.callTool({ name, arguments: args });
       assert.equal(r.isError, false, name);
       assert.ok(check(r.structuredContent), `${name}: ${JSON.stringify(r.structuredContent)}`);
