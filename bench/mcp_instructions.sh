@@ -3,13 +3,17 @@
 # (repeatable where wall time on a shared machine is not): 2,000 pipelined
 # calls of each tool, minus a run of one call to take out the start-up.
 #   bench/mcp_instructions.sh OURS BASELINE
+#   bench/mcp_instructions.sh --modern OURS BASELINE
 #   bench/mcp_instructions.sh --eras OURS
+# --modern: the same, with the calls as requests of the stateless revision.
 # --eras: one program, the same calls as legacy requests and as requests of
 # the stateless revision (its _meta in the params).
 set -euo pipefail
 modern_meta='"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28","io.modelcontextprotocol/clientCapabilities":{},"io.modelcontextprotocol/clientInfo":{"name":"bench","version":"1.0.0"}}'
 if [ "$1" = --eras ]; then
   ours=$2 baseline=$2 columns=(legacy/call modern/call "modern x") meta=$modern_meta
+elif [ "$1" = --modern ]; then
+  ours=$2 baseline=$3 columns=(ours/call baseline/call ratio) meta= both_modern=$modern_meta
 else
   ours=$1 baseline=$2 columns=(ours/call baseline/call ratio) meta=
 fi
@@ -36,6 +40,7 @@ per() {  # EXE PARAMS
 }
 for entry in "${calls[@]}"; do
   name=${entry%% *} params=${entry#* }
+  [ -n "${both_modern:-}" ] && params="${params%\}},$both_modern}"
   a=$(per "$ours" "$params")
   if [ -n "$meta" ]; then b=$(per "$ours" "${params%\}},$meta}"); else b=$(per "$baseline" "$params"); fi
   # The last column is the second figure over the first.

@@ -73,6 +73,16 @@ void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *d
   if (weekday) *weekday = tz_weekday(days);
 }
 
+int time_date_str(int year, int month, int day, char *out, size_t size) {
+  char text[32];
+  char *p = put_padded(text, year, 4);
+  *p++ = '-';
+  p = put_padded(p, month, 2);
+  *p++ = '-';
+  p = put_padded(p, day, 2);
+  return put_text(text, static_cast<size_t>(p - text), out, size);
+}
+
 int time_offset_str(int offset, char *out, size_t size) {
   char text[32];
   return put_text(text, static_cast<size_t>(put_offset(text, offset) - text), out, size);

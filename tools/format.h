@@ -11,6 +11,7 @@
 void time_split(int64_t t, int offset, int32_t *year, int32_t *month, int32_t *day, int32_t *hour,
                 int32_t *minute, int32_t *second, int32_t *weekday);
 int time_offset_str(int offset, char *out, size_t size);        // "+05:30"
+int time_date_str(int year, int month, int day, char *out, size_t size);  // "2026-03-08"
 int time_iso(int64_t t, int offset, char *out, size_t size);    // "2025-03-30T03:30:00+02:00"
 const char *time_weekday_name(int weekday);                     // "Sunday" when out of range
 int time_diff_str(int a, int b, char *out, size_t size);        // b - a in hours: "+5.5h"

@@ -2,11 +2,15 @@
 #include <string_view>
 
 #include "text/buf.h"
+#include "text/json_doc.h"
 #include "text/utf8.h"
 #include "tools/modern_tools.h"
 
 bool only_known_args(const tool_def &self, yyjson_val *args, tool_out *o) {
   if (!yyjson_is_obj(args)) return true;
+  size_t present = 0;  // the usual case: every member is an argument of the tool
+  for (const tool_arg &arg : self.args) present += json_member(args, arg.name) ? 1u : 0u;
+  if (present == yyjson_obj_size(args)) return true;
   buf_owner unknown;
   size_t count = 0, i, max;
   yyjson_val *key, *value;

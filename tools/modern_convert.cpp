@@ -91,7 +91,7 @@ void run_modern_conversion(const tool_def &self, yyjson_val *args, tool_out *o) 
     cand[0].t = wall - source.fixed_offset;
   }
   char day[16];
-  std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
+  time_date_str(date.year, date.month, date.day, day, sizeof day);
   if (n == 0) {
     tool_err(o, "Invalid time: %.*s does not exist in %s on %s (skipped by a clock change)",
              static_cast<int>(time_text.size()), time_text.data(), source.name, day);
