@@ -9,29 +9,36 @@
 
 int suggest_distance(std::string_view a, std::string_view b, int bound) {
   const size_t la = a.size(), lb = b.size();
-  if (la > NAME_FOLD_MAX || lb > NAME_FOLD_MAX) return bound + 1;
+  if (la > NAME_FOLD_MAX || lb > NAME_FOLD_MAX || bound < 0) return bound + 1;
   if ((la > lb ? la - lb : lb - la) > static_cast<size_t>(bound)) return bound + 1;
   // Three rows of the table: two back (for swaps), the last, the current.
-  int rows[3][NAME_FOLD_MAX + 1];
+  // Only the band of cells within bound of the diagonal can stay within
+  // bound; every other cell counts as too far.
+  const int far = bound + 1;
+  const auto band = static_cast<size_t>(bound);
+  int rows[3][NAME_FOLD_MAX + 2];
   int *before = rows[0], *last = rows[1], *cur = rows[2];
-  for (size_t j = 0; j <= lb; ++j) last[j] = static_cast<int>(j);
+  for (size_t j = 0; j <= lb + 1; ++j) before[j] = last[j] = cur[j] = far;
+  for (size_t j = 0; j <= std::min(lb, band); ++j) last[j] = static_cast<int>(j);
   for (size_t i = 1; i <= la; ++i) {
-    cur[0] = static_cast<int>(i);
-    int row_min = cur[0];
-    for (size_t j = 1; j <= lb; ++j) {
+    const size_t lo = i > band ? i - band : 1, hi = std::min(lb, i + band);
+    cur[lo - 1] = i <= band ? static_cast<int>(i) : far;
+    int row_min = cur[lo - 1];
+    for (size_t j = lo; j <= hi; ++j) {
       const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
       int d = std::min({last[j] + 1, cur[j - 1] + 1, last[j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d = std::min(d, before[j - 2] + 1);
-      cur[j] = d;
-      row_min = std::min(row_min, d);
+      cur[j] = std::min(d, far);
+      row_min = std::min(row_min, cur[j]);
     }
-    if (row_min > bound) return bound + 1;
+    cur[hi + 1] = far;
+    if (row_min > bound) return far;
     int *const spare = before;
     before = last;
     last = cur;
     cur = spare;
   }
-  return std::min(last[lb], bound + 1);
+  return last[lb];
 }
 
 int suggest_zones(std::string_view key, int *zones, int max) {

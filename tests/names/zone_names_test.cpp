@@ -3,7 +3,9 @@
 // invariants, and input of every shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +247,31 @@ TEST(ZoneNames, EditDistance) {
   for (const auto &c : cases) {
     EXPECT_EQ(suggest_distance(c.a, c.b, c.bound), c.distance) << c.a << " " << c.b;
     EXPECT_EQ(suggest_distance(c.b, c.a, c.bound), c.distance) << c.b << " " << c.a;
+  }
+  // The banded computation against the whole table, on random words of a
+  // small alphabet (so that swaps and near misses are common).
+  const auto reference = [](const std::string &a, const std::string &b) {
+    std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= a.size(); ++i)
+      for (size_t j = 1; j <= b.size(); ++j) {
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    return d[a.size()][b.size()];
+  };
+  std::mt19937 rng(7);
+  const auto word = [&rng] {
+    std::string w(rng() % 12, 'a');
+    for (char &c : w) c = static_cast<char>('a' + rng() % 3);
+    return w;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const std::string a = word(), b = word();
+    const int bound = static_cast<int>(rng() % 5);
+    ASSERT_EQ(suggest_distance(a, b, bound), std::min(reference(a, b), bound + 1)) << a << " " << b << " " << bound;
   }
 }
 
