@@ -27,7 +27,7 @@ files=$(tz_pinned_files "$release")
 [ -n "$files" ] || skip "scripts/tz-pins pins no files for $release"
 deb="" tarball=""
 for f in $files; do
-  path=$("$here/fetch-debian.sh" "$f" "$(tz_pinned_sha256 "$f")" "$build/deps" "${TZDATA_SUITES[@]}") ||
+  path=$("$here/fetch-debian.sh" "$f" "$(tz_pinned_sha256 "$f")" "$build/tzdata/$release/fetched" "${TZDATA_SUITES[@]}") ||
     skip "$f cannot be had"
   case $f in tzdata_*.deb) deb=$path ;; *.orig.tar.*) tarball=$path ;; esac
 done
