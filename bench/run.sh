@@ -3,12 +3,13 @@
 #   bench/run.sh        (after scripts/setup.sh test)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
-cmake --build "$build" --target bench_engine bench_bands bench_process mcp_compare reply_floor plugin_time >/dev/null
+cmake --build "$build" --target bench_engine bench_names bench_bands bench_process mcp_compare reply_floor plugin_time >/dev/null
 baseline=$("$root/bench/baseline.sh")
 # 966d76d: the last build before the hardening flags and the static PIE.
 unhardened=$("$root/bench/baseline.sh" 966d76d)
 echo "== machine"; nproc; grep -m1 'model name' /proc/cpuinfo || true
 echo "== engine"; "$build/bench/bench_engine" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== zone names"; "$build/bench/bench_names" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== bands beside abseil, cctz and ICU"; "$build/bench/bench_bands"
 echo "== MCP replies per second beside the baseline and the floor"
 mkdir -p "$build/bench/mcp_compare.work"

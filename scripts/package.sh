@@ -80,6 +80,13 @@ cp /usr/share/common-licenses/GPL-3 "$licenses/GPL-3"
 cp /usr/share/common-licenses/LGPL-2.1 "$licenses/LGPL-2.1"
 cp /usr/share/doc/libc6/copyright "$licenses/glibc-copyright"
 cp /usr/share/doc/mingw-w64-common/copyright "$licenses/mingw-w64-copyright"
+# CLDR's data, from which the zone-name resolver's data is made (English
+# exemplar cities, metazones, populations): the copyright file of the pinned
+# package it was made from (scripts/regen-names.sh fetches the same file).
+cldr_deb=$("$here/fetch-debian.sh" "$CLDR_CORE_FILE" "$CLDR_CORE_SHA256" "$build/deps" bookworm)
+dpkg-deb --fsys-tarfile "$cldr_deb" | tar -xO ./usr/share/doc/unicode-cldr-core/copyright > "$licenses/unicode-cldr-copyright"
+grep -q '^License: *Unicode-DFS-2016' "$licenses/unicode-cldr-copyright" ||
+  { echo "package: no Unicode-DFS-2016 license in $CLDR_CORE_FILE's copyright file" >&2; exit 1; }
 cat > "$licenses/README" <<NOTE
 Third-party code linked into the plugin_time executables, with the license
 files in this folder (copied from the Debian packages they were built with):
@@ -94,6 +101,8 @@ libstdc++ and libgcc (every executable): GPL-3 with the GCC Runtime Library
 MinGW-w64 runtime and winpthreads (plugin_time.exe, Windows): the licenses
   listed in mingw-w64-copyright (MIT, ZPL-2.1 and public domain parts).
 The tz database compiled into them is in the public domain.
+Data derived from the Unicode CLDR (the zone-name resolver's cities and
+  metazones, every executable): Unicode-DFS-2016, unicode-cldr-copyright.
 NOTE
 
 # --- Debian packages -----------------------------------------------------------
@@ -119,6 +128,9 @@ make_deb() {
     printf ' libc and run "scripts/setup.sh run" there, which links build/plugin_time.\n\n'
     printf 'Files: libstdc++ and libgcc (linked statically into usr/bin/plugin_time)\nCopyright: 1986-2023 Free Software Foundation, Inc.\nLicense: GPL-3+ with GCC-exception-3.1\n\n'
     printf 'Files: zone tables (compiled into usr/bin/plugin_time)\nCopyright: none: the tz database is in the public domain\nLicense: public-domain\n The tz database is in the public domain.\n\n'
+    printf 'Files: zone-name data derived from the Unicode CLDR (compiled into usr/bin/plugin_time)\n'
+    sed -n 's/^Copyright: */Copyright: /p' "$licenses/unicode-cldr-copyright" | head -n 1
+    printf 'License: Unicode-DFS-2016\n\n'
     printf 'License: Expat\n'
     sed -n '/^Permission is hereby granted/,/^SOFTWARE\.$/p' "$root/LICENSE" | indent
     printf '\nLicense: LGPL-2.1+\n This library is free software; you can redistribute it and/or modify it\n'
@@ -128,6 +140,9 @@ make_deb() {
     printf ' under the terms of the GNU General Public License as published by the Free\n Software Foundation; either version 3, or (at your option) any later version.\n .\n'
     printf ' On Debian systems, the complete text of the GNU General Public License\n version 3 is in /usr/share/common-licenses/GPL-3.\n .\n'
     indent < "$licenses/GCC-RUNTIME-LIBRARY-EXCEPTION"
+    printf '\nLicense: Unicode-DFS-2016\n'
+    # The license's text as the CLDR package states it (already indented).
+    awk '/^License: *Unicode-DFS-2016/ {on=1; next} on && !/^ / {exit} on' "$licenses/unicode-cldr-copyright"
   } > "$doc/copyright"
   rm -f "$doc/LICENSE" "$doc/yyjson-LICENSE"
   printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- %s <%s>  %s\n' \

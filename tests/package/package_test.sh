@@ -60,10 +60,11 @@ for arch in amd64 arm64; do
   done
   echo "ok $arch docs, man page and examples installed"
   copyright=$inst/usr/share/doc/plugin-time/copyright
-  for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION'; do
+  for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION' \
+                 'License: Unicode-DFS-2016' 'COPYRIGHT AND PERMISSION NOTICE'; do
     grep -q "$license" "$copyright" || { echo "FAIL: the $arch copyright file lacks $license"; exit 1; }
   done
-  echo "ok $arch copyright covers yyjson, the GNU C Library and the GCC runtime"
+  echo "ok $arch copyright covers yyjson, the GNU C Library, the GCC runtime and CLDR's data"
   if [ "$arch" = amd64 ]; then
     (cd "$node_dir" && node mcp_config.mjs "$inst/usr/share/doc/plugin-time/examples/mcp.json" \
        --root "$inst" --same-as "$root/README.md")
@@ -101,10 +102,10 @@ done
 
 # --- the Windows archive and bundle under Wine ------------------------------------
 unzip -q "$zip" -d "$tmp/win"
-for f in yyjson-LICENSE mingw-w64-copyright GCC-RUNTIME-LIBRARY-EXCEPTION; do
+for f in yyjson-LICENSE mingw-w64-copyright GCC-RUNTIME-LIBRARY-EXCEPTION unicode-cldr-copyright; do
   [ -s "$tmp/win/plugin_time-${version}-win64/licenses/$f" ] || { echo "FAIL: the archive lacks licenses/$f"; exit 1; }
 done
-echo "ok the archive carries the licenses of yyjson, MinGW-w64 and the GCC runtime"
+echo "ok the archive carries the licenses of yyjson, MinGW-w64, the GCC runtime and CLDR's data"
 # The .exe: ASLR (high-entropy), DEP, a stack protector, and no link time.
 pe=$(x86_64-w64-mingw32-objdump -p "$tmp/win/plugin_time-${version}-win64/plugin_time.exe")
 for want in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT 'Time/Date.*1970'; do
