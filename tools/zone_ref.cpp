@@ -78,7 +78,10 @@ int zone_ref_offset(const zone_ref &ref, int64_t t, int *is_dst, char *abbr, siz
 }
 
 bool people_zone_arg(yyjson_val *args, const tool_arg &arg, int64_t now, zone_ref *ref, tool_out *o) {
-  *ref = zone_ref{};
+  ref->zone = nullptr;
+  ref->fixed_offset = 0;
+  ref->matched_by = nullptr;
+  ref->name[0] = ref->asked[0] = '\0';
   yyjson_val *v = json_member(args, arg.name);
   if (!v || yyjson_is_null(v)) {
     ref->zone = tz_find(tz_local_name());

@@ -10,8 +10,9 @@
 struct zone_ref {
   const tz_zone *zone = nullptr;    // null for a fixed offset
   int fixed_offset = 0;             // seconds east of UTC, when zone is null
-  char name[TZ_NAME_SIZE] = "";     // the zone answered with ("UTC+05:30" for a fixed offset)
-  char asked[TZ_NAME_SIZE] = "";    // what was asked, cut between characters; empty for the default
+  // Filled by people_zone_arg (left unset before: these are written on every call).
+  char name[TZ_NAME_SIZE];          // the zone answered with ("UTC+05:30" for a fixed offset)
+  char asked[TZ_NAME_SIZE];         // what was asked, cut between characters; empty for the default
   const char *matched_by = nullptr; // how the name was matched; null when exactly
 };
 
