@@ -12,7 +12,7 @@
 
 #define MODERN_ZONE_FORMS                                                                                     \
   "a zone as Region/City ('America/New_York'), a city ('Tokyo', 'São Paulo'), a Windows zone id ('Tokyo "    \
-  "Standard Time'), an abbreviation that names one zone ('CEST'), or a UTC offset ('+05:30', 'UTC-3'; a fixed " \
+  "Standard Time'), an abbreviation that names one zone ('JST'), or a UTC offset ('+05:30', 'UTC-3'; a fixed " \
   "offset, without summer time), in any letter case"
 
 inline constexpr tool_arg MODERN_ZONE_ARG = {

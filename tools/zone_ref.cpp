@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char *kHowToName =
     "Name a zone as Region/City (for example America/New_York), a city (Tokyo), a Windows zone id "
-    "(Tokyo Standard Time), an unambiguous abbreviation (CEST), or a UTC offset (+05:30, UTC-3).";
+    "(Tokyo Standard Time), an unambiguous abbreviation (JST), or a UTC offset (+05:30, UTC-3).";
 
 // text cut between characters into out (TZ_NAME_SIZE bytes).
 void copy_cut(char out[TZ_NAME_SIZE], std::string_view text) {

@@ -30,7 +30,7 @@ void mcp_instructions(buf_t *b, mcp_era era) {
     tool_names(&text, MODERN_TOOLS);
     buf_puts(&text,
              ". Zones may be named as people write them: Region/City (America/New_York), a city (Tokyo), a "
-             "Windows zone id, an abbreviation that names one zone (CEST), or a UTC offset (+05:30); times as "
+             "Windows zone id, an abbreviation that names one zone (JST), or a UTC offset (+05:30); times as "
              "H:MM, HH:MM, HH:MM:SS or 12-hour (9:30pm); dates as YYYY-MM-DD. A name that may mean several "
              "zones (IST) is answered with the zones it may mean and their offsets, never a guess.");
   } else {

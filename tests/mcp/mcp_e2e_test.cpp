@@ -40,7 +40,7 @@ const std::string kInstructions =
 const std::string kModernInstructions =
     "\"Time-zone queries and wall-clock conversion for four tools: get_current_time, convert_time, get_time_ago and "
     "get_time_span. Zones may be named as people write them: Region/City (America/New_York), a city (Tokyo), a "
-    "Windows zone id, an abbreviation that names one zone (CEST), or a UTC offset (+05:30); times as H:MM, HH:MM, "
+    "Windows zone id, an abbreviation that names one zone (JST), or a UTC offset (+05:30); times as H:MM, HH:MM, "
     "HH:MM:SS or 12-hour (9:30pm); dates as YYYY-MM-DD. A name that may mean several zones (IST) is answered with "
     "the zones it may mean and their offsets, never a guess. Times are resolved from an embedded tz database, so "
     "every platform answers identically. The server's local timezone is UTC.\"";

@@ -95,7 +95,7 @@ TEST(ModernTools, RefusalsThatShowTheWay) {
        "2026-01-01T09:30 (in the zone given by timezone) or a date such as 2026-01-01; leave it out for now"},
       {"an empty zone", kCurrent, R"({"timezone":""})",
        "Invalid timezone: the name is empty. Name a zone as Region/City (for example America/New_York), a city "
-       "(Tokyo), a Windows zone id (Tokyo Standard Time), an unambiguous abbreviation (CEST), or a UTC offset "
+       "(Tokyo), a Windows zone id (Tokyo Standard Time), an unambiguous abbreviation (JST), or a UTC offset "
        "(+05:30, UTC-3)."},
   };
   for (const Case &c : cases) {
