@@ -112,7 +112,7 @@ echo "ok the archive carries the licenses of yyjson, MinGW-w64 and the GCC runti
 top=$(unzip -Z1 "$zip" | cut -d/ -f1 | sort -u)
 expect "the zip unpacks into one folder" "plugin_time-${version}-win64" "$top"
 command=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).mcpServers.time.command)' "$tmp/win/$top/mcp-windows.json")
-expect "mcp-windows.json names the unpacked folder's executable" "C:\Program Files\$top\plugin_time.exe" "$command"
+expect "mcp-windows.json names the unpacked folder's executable" 'C:\Program Files\'"$top"'\plugin_time.exe' "$command"
 # The .exe: ASLR (high-entropy), DEP, a stack protector, and no link time.
 pe=$(x86_64-w64-mingw32-objdump -p "$tmp/win/plugin_time-${version}-win64/plugin_time.exe")
 for want in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT 'Time/Date.*1970'; do
