@@ -145,7 +145,7 @@ make_deb() {
   # it has the ELF type of a shared object without libraries it needs, which
   # lintian takes for a library lacking its prerequisites: it is told so.
   mkdir -p "$stage/usr/share/lintian/overrides"
-  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n' \
+  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n# Started by its socket unit, which carries the [Install] section.\nplugin-time: systemd-service-file-missing-install-key [usr/lib/systemd/system/plugin_time-fastcgi.service]\n# Without systemd, the web server or spawn-fcgi starts the FastCGI processes (README); no daemon needs an init script.\nplugin-time: package-supports-alternative-init-but-no-init.d-script [usr/lib/systemd/system/plugin_time-fastcgi.service]\n' \
     > "$stage/usr/share/lintian/overrides/plugin-time"
   mkdir -p "$stage/DEBIAN"
   cat > "$stage/DEBIAN/control" <<CONTROL
