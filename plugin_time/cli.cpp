@@ -61,6 +61,24 @@ int print_help() {
       PROGRAM_NAME, PROGRAM_VERSION);
   for (int i = 0; i < TOOL_COUNT; ++i) std::printf("%s%s", i ? ", " : "", TOOLS[i].name);
   std::printf("\nzones: %d embedded IANA zones; local is %s\n", tz_count(), tz_local_name());
+  // The lines above are what hosts have always parsed; what follows them is
+  // for a person at a console.
+  std::fputs(
+      "\n"
+      "more options:\n"
+      "  --fastcgi   serve FastCGI on stdin, a listening or a connected socket (not on Windows)\n"
+      "  --help      print this text\n"
+      "\n"
+      "environment:\n"
+      "  TZ                      the local zone, when it names an embedded zone (Europe/Berlin)\n"
+      "  KD_TIME_NOW             fix \"now\" as YYYY-MM-DDTHH:MM:SS[Z] (UTC); anything else: the clock\n"
+      "  KD_PLUGIN_META          set by the KELDRAVO host to ask its plug-ins for the discovery line\n"
+      "  KD_PLUGIN_MCP           set by the KELDRAVO host to start a plug-in as an MCP server\n"
+      "  VANTO_PASSWORD          the VANTO node's password, which every web request must then carry\n"
+      "  PLUGIN_TIME_MCP_HOSTS   the node's own host names (comma-separated) that /mcp accepts\n"
+      "  FCGI_WEB_SERVER_ADDRS   FastCGI on TCP: the addresses (comma-separated) that may connect\n"
+      "  PLUGIN_TIME_REQUEST_DEADLINE  FastCGI: seconds (1-3600, default 30) to take in and answer a request\n",
+      stdout);
   return 0;
 }
 

@@ -9,6 +9,9 @@
 #                                     x86-64 and arm64 with a launcher that picks
 #                                     one, the Windows executable, the licenses
 #   SHA256SUMS                        the sha256 of the four (sha256sum -c SHA256SUMS)
+#   server.json                       the bundle's entry for the MCP registry: name,
+#                                     description, version, repository, and the
+#                                     .mcpb at its release address with its sha256
 #
 #   scripts/package.sh
 #
@@ -28,6 +31,9 @@ maintainer_name="plugin_time authors"
 maintainer_email="plugin-time@users.noreply.invalid"
 homepage="https://plugin-time.invalid/"
 repository="https://plugin-time.invalid/plugin_time.git"
+releases="https://plugin-time.invalid/releases"   # where a release's artifacts are published, by version
+registry_name="invalid.plugin-time/plugin_time"   # the registry's reverse-DNS name of the homepage's domain
+description="World time MCP: the current time in any zone, conversion between zones, the time a while ago"
 
 install_missing lintian zip unzip binutils binutils-mingw-w64-x86-64
 [ -f "$build/CMakeCache.txt" ] || "$here/setup.sh" run
@@ -154,7 +160,7 @@ make_deb() {
   # it has the ELF type of a shared object without libraries it needs, which
   # lintian takes for a library lacking its prerequisites: it is told so.
   mkdir -p "$stage/usr/share/lintian/overrides"
-  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n' \
+  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n# Started by its socket unit, which carries the [Install] section.\nplugin-time: systemd-service-file-missing-install-key [usr/lib/systemd/system/plugin_time-fastcgi.service]\n# Without systemd, the web server or spawn-fcgi starts the FastCGI processes (README); no daemon needs an init script.\nplugin-time: package-supports-alternative-init-but-no-init.d-script [usr/lib/systemd/system/plugin_time-fastcgi.service]\n' \
     > "$stage/usr/share/lintian/overrides/plugin-time"
   mkdir -p "$stage/DEBIAN"
   cat > "$stage/DEBIAN/control" <<CONTROL
@@ -188,7 +194,7 @@ make_deb arm64 libc6-dev-arm64-cross
 # --- Windows archive -----------------------------------------------------------
 zipdir=$work/zip/plugin_time-${version}-win64
 mkdir -p "$zipdir/licenses"
-cp "$work/plugin_time.exe" "$root/README.md" "$root/LICENSE" "$root/docs/examples/mcp-windows.json" "$zipdir/"
+cp "$work/plugin_time.exe" "$root/README.md" "$root/LICENSE" "$build/examples/mcp-windows.json" "$zipdir/"
 cp "$licenses"/{README,yyjson-LICENSE,GCC-RUNTIME-LIBRARY-EXCEPTION,GPL-3,mingw-w64-copyright} "$zipdir/licenses/"
 repro_zip "$work/zip" "$zip"
 echo "package: $zip"
@@ -212,7 +218,7 @@ cat > "$bundle/manifest.json" <<MANIFEST
   "name": "plugin_time",
   "display_name": "World time",
   "version": "$version",
-  "description": "World time MCP: the current time in any zone, conversion between zones, the time a while ago",
+  "description": "$description",
   "long_description": "Answers time-zone questions from the tz database release $release compiled into the server, so every machine gives the same answer. Three read-only tools; nothing is read from or written to disk.",
   "author": { "name": "$maintainer_name", "email": "$maintainer_email", "url": "$homepage" },
   "repository": { "type": "git", "url": "$repository" },
@@ -225,9 +231,19 @@ cat > "$bundle/manifest.json" <<MANIFEST
     "mcp_config": {
       "command": "\${__dirname}/server/plugin_time",
       "args": ["--mcp"],
+      "env": { "TZ": "\${user_config.default_timezone}" },
       "platform_overrides": {
         "win32": { "command": "\${__dirname}/server/plugin_time.exe", "args": ["--mcp"] }
       }
+    }
+  },
+  "user_config": {
+    "default_timezone": {
+      "type": "string",
+      "title": "Default time zone",
+      "description": "The zone the tools use when a request names none: an IANA name such as Europe/Berlin or America/New_York (case matters). Leave empty for the computer's own zone. On Linux a name plugin_time does not know stops the server with a message saying so; on Windows it falls back to the computer's zone.",
+      "required": false,
+      "default": ""
     }
   },
   "tools": [
@@ -239,6 +255,31 @@ $("$build/plugin_time" --schema | sed 's/},{"name"/}\n{"name"/g' |
 MANIFEST
 repro_zip "$bundle" "$mcpb"
 echo "package: $mcpb"
+
+# --- MCP registry entry ------------------------------------------------------------
+# What the registry lists for this release, from the facts above; publishing it
+# (with the registry's publisher CLI and the domain proven) is described in the README.
+cat > "$out/server.json" <<SERVER
+{
+  "\$schema": "https://static.modelcontextprotocol.io/schemas/2025-12-11/server.schema.json",
+  "name": "$registry_name",
+  "title": "World time",
+  "description": "$description",
+  "version": "$version",
+  "repository": { "url": "$repository", "source": "git" },
+  "websiteUrl": "$homepage",
+  "packages": [
+    {
+      "registryType": "mcpb",
+      "identifier": "$releases/$version/$(basename "$mcpb")",
+      "version": "$version",
+      "fileSha256": "$(sha256sum "$mcpb" | cut -d' ' -f1)",
+      "transport": { "type": "stdio" }
+    }
+  ]
+}
+SERVER
+echo "package: $out/server.json"
 
 rm -rf "$work"
 (cd "$out" && sha256sum "${debs[@]##*/}" "$(basename "$zip")" "$(basename "$mcpb")" > SHA256SUMS)

@@ -2,9 +2,17 @@
 # Serves the World time page on loopback, in the foreground, until Ctrl-C:
 # through lighttpd, running the executable as a CGI program (the default) or
 # as a FastCGI application (--fastcgi), or through nginx, with the FastCGI
-# processes started by spawn-fcgi (--nginx).
+# processes started by spawn-fcgi (--nginx). --systemd (alone for lighttpd,
+# or with --nginx) starts the FastCGI process as the shipped systemd units do
+# (docs/systemd/: the command of plugin_time-fastcgi.service, with the socket
+# of plugin_time-fastcgi.socket as its standard input), through
+# systemd-socket-activate, which passes the socket as systemd does; it needs
+# no running systemd.
 #
-#   scripts/serve.sh [--fastcgi | --nginx] [--procs N] [--port N] [--password P] [--mcp-hosts NAMES]
+#   scripts/serve.sh [--fastcgi | --nginx | --systemd [--nginx]] [--procs N] [--port N] [--password P] [--mcp-hosts NAMES]
+#
+# The addresses are printed once the server listens. A port that something
+# else holds is said so (exit 1), with the advice to pick another by --port.
 #
 # The MCP endpoint is http://127.0.0.1:PORT/plugin_time/mcp. --mcp-hosts
 # names the node's own host names (comma-separated) that the endpoint accepts
@@ -16,16 +24,18 @@
 # PLUGIN_TIME_REQUEST_DEADLINE (which only FastCGI reads).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-usage="usage: scripts/serve.sh [--fastcgi | --nginx] [--procs N] [--port N] [--password P] [--mcp-hosts NAMES]"
+usage="usage: scripts/serve.sh [--fastcgi | --nginx | --systemd [--nginx]] [--procs N] [--port N] [--password P] [--mcp-hosts NAMES]"
 port=${PORT:-8080}
 password=${VANTO_PASSWORD:-}
 mcp_hosts=${PLUGIN_TIME_MCP_HOSTS:-}
 mode=cgi
+systemd=0
 procs=$(nproc)
 while [ $# -gt 0 ]; do
   case "$1" in
     --fastcgi) mode=fastcgi; shift ;;
     --nginx) mode=nginx; shift ;;
+    --systemd) systemd=1; shift ;;
     --procs) procs=$2; shift 2 ;;
     --port) port=$2; shift 2 ;;
     --password) password=$2; shift 2 ;;
@@ -60,11 +70,86 @@ for var in TZ KD_TIME_NOW PLUGIN_TIME_REQUEST_DEADLINE; do
 done
 places=(HOST=127.0.0.1 PORT="$port" WWW="$run/www" RUN="$run" EXE="$exe" HUB="$here/host/hub.cgi" PROCS="$procs")
 
-echo "World time page: http://127.0.0.1:$port/plugin_time   MCP endpoint: http://127.0.0.1:$port/plugin_time/mcp   ($mode; Ctrl-C stops the server)"
+# listening PORT: true when something accepts connections on 127.0.0.1:PORT.
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+taken() {
+  echo "serve: port $port on 127.0.0.1 is taken by another program; choose a free one with --port N (e.g. scripts/serve.sh --port $((port + 1)))" >&2
+  exit 1
+}
+# Said before starting, so no other server's page is ever announced as ours.
+if listening "$port"; then taken; fi
+
+# serve COMMAND...: starts the web server in the background and waits until it
+# listens, then announces the addresses; a server that stops first failed
+# (a port taken meanwhile is told as above).
+serve() {
+  "$@" 2> "$run/server.err" &
+  server_pid=$!
+  local _
+  for _ in $(seq 200); do
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      if grep -qi 'address already in use' "$run/server.err" "$run/error.log" 2>/dev/null; then taken; fi
+      echo "serve: the web server stopped at start:" >&2
+      cat "$run/server.err" >&2; tail -5 "$run/error.log" 2>/dev/null >&2
+      exit 1
+    fi
+    if listening "$port"; then
+      echo "World time page: http://127.0.0.1:$port/plugin_time   MCP endpoint: http://127.0.0.1:$port/plugin_time/mcp   ($label; Ctrl-C stops the server)"
+      return
+    fi
+    sleep 0.05
+  done
+  echo "serve: the web server did not listen on 127.0.0.1:$port within 10 s" >&2
+  exit 1
+}
+# The processes get only what a FastCGI application needs from its
+# environment; the password and host names come with each request.
+process_env=(PATH=/usr/bin:/bin)
+for var in TZ KD_TIME_NOW PLUGIN_TIME_REQUEST_DEADLINE; do [ -n "${!var+x}" ] && process_env+=("$var=${!var}"); done
+stop() {  # the server may have gone already (it shares the caller's signals); the processes must go too
+  kill ${server_pid:-} ${activator_pid:-} $(cat "$run/spawn.pids" 2>/dev/null) 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap 'stop; exit 0' INT TERM
+trap stop EXIT
+rm -f "$run/spawn.pids" "$run/error.log"
+
+# start_as_units: the FastCGI process on $run/plugin_time.socket, started as
+# plugin_time-fastcgi.service is by its socket: the unit's own command (its
+# /usr/bin/plugin_time being this build's) with the listening socket as
+# standard input, started at the first connection.
+start_as_units() {
+  local units=${PLUGIN_TIME_UNIT_DIR:-$root/docs/systemd}
+  local service=$units/plugin_time-fastcgi.service
+  grep -qx 'StandardInput=socket' "$service" && grep -qx 'Accept=no' "$units/plugin_time-fastcgi.socket" ||
+    { echo "serve: $service does not take its socket as standard input" >&2; exit 1; }
+  local command
+  command=$(sed -n 's/^ExecStart=//p' "$service")
+  command=${command//\/usr\/bin\/plugin_time/$exe}
+  install_missing systemd
+  local -a setenv=()
+  local e
+  for e in "${process_env[@]}"; do setenv+=(-E "$e"); done
+  # systemd-socket-activate hands over the socket as descriptor 3 (LISTEN_FDS);
+  # StandardInput=socket makes it descriptor 0, as this does.
+  # shellcheck disable=SC2086  # the unit's command line, split as systemd splits it
+  env -i PATH=/usr/bin:/bin systemd-socket-activate -l "$run/plugin_time.socket" "${setenv[@]}" \
+    -- /bin/sh -c 'exec "$@" 0<&3 3<&-' sh $command 2> "$run/activator.err" &
+  activator_pid=$!
+  local _
+  for _ in $(seq 100); do [ -S "$run/plugin_time.socket" ] && return; sleep 0.05; done
+  echo "serve: systemd-socket-activate did not listen:" >&2; cat "$run/activator.err" >&2; exit 1
+}
+
 if [ "$mode" != nginx ]; then
-  fill "$here/host/route-$mode.conf.in" "$run/route.conf" "${places[@]}"
+  route=$mode
+  label=$mode
+  if [ $systemd = 1 ]; then route=socket label="lighttpd, FastCGI as the systemd units start it"; start_as_units; fi
+  fill "$here/host/route-$route.conf.in" "$run/route.conf" "${places[@]}"
   fill "$here/host/lighttpd.conf.in" "$run/lighttpd.conf" "${places[@]}"
-  exec lighttpd -D -f "$run/lighttpd.conf"
+  serve lighttpd -D -f "$run/lighttpd.conf"
+  wait "$server_pid"
+  exit
 fi
 
 install_missing nginx spawn-fcgi
@@ -73,18 +158,12 @@ case "$password$mcp_hosts" in *[\"\$\\]*) echo "serve: with --nginx the password
 user=""
 [ "$(id -u)" = 0 ] && user="user root root;"  # the workers reach the socket and run folder as the caller
 fill "$here/host/nginx.conf.in" "$run/nginx.conf" "${places[@]}" PASSWORD="$password" MCP_HOSTS="$mcp_hosts" USER="$user"
-# The processes get only what a FastCGI application needs from its
-# environment; the password and host names come with each request.
-process_env=(PATH=/usr/bin:/bin)
-for var in TZ KD_TIME_NOW PLUGIN_TIME_REQUEST_DEADLINE; do [ -n "${!var+x}" ] && process_env+=("$var=${!var}"); done
-rm -f "$run/spawn.pids"
-env -i "${process_env[@]}" spawn-fcgi -s "$run/plugin_time.socket" -M 0600 -F "$procs" -P "$run/spawn.pids" -- "$exe" >/dev/null
-stop() {  # nginx may have gone already (it shares the caller's signals); the processes must go too
-  kill ${nginx_pid:-} $(cat "$run/spawn.pids" 2>/dev/null) 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap 'stop; exit 0' INT TERM
-trap stop EXIT
-nginx -c "$run/nginx.conf" -p "$run" &
-nginx_pid=$!
-wait "$nginx_pid"
+if [ $systemd = 1 ]; then
+  label="nginx, FastCGI as the systemd units start it"
+  start_as_units
+else
+  label=nginx
+  env -i "${process_env[@]}" spawn-fcgi -s "$run/plugin_time.socket" -M 0600 -F "$procs" -P "$run/spawn.pids" -- "$exe" >/dev/null
+fi
+serve nginx -c "$run/nginx.conf" -p "$run"
+wait "$server_pid"

@@ -64,7 +64,19 @@ TEST(Cli, HelpAndSchema) {
             "  --version   print version\n"
             "  (no args)   CGI: World Clock page + ?action= API\n\n"
             "tools: get_current_time, convert_time, get_time_ago\n"
-            "zones: " + kZoneCount + " embedded IANA zones; local is Europe/Berlin\n");
+            "zones: " + kZoneCount + " embedded IANA zones; local is Europe/Berlin\n"
+            "\nmore options:\n"
+            "  --fastcgi   serve FastCGI on stdin, a listening or a connected socket (not on Windows)\n"
+            "  --help      print this text\n"
+            "\nenvironment:\n"
+            "  TZ                      the local zone, when it names an embedded zone (Europe/Berlin)\n"
+            "  KD_TIME_NOW             fix \"now\" as YYYY-MM-DDTHH:MM:SS[Z] (UTC); anything else: the clock\n"
+            "  KD_PLUGIN_META          set by the KELDRAVO host to ask its plug-ins for the discovery line\n"
+            "  KD_PLUGIN_MCP           set by the KELDRAVO host to start a plug-in as an MCP server\n"
+            "  VANTO_PASSWORD          the VANTO node's password, which every web request must then carry\n"
+            "  PLUGIN_TIME_MCP_HOSTS   the node's own host names (comma-separated) that /mcp accepts\n"
+            "  FCGI_WEB_SERVER_ADDRS   FastCGI on TCP: the addresses (comma-separated) that may connect\n"
+            "  PLUGIN_TIME_REQUEST_DEADLINE  FastCGI: seconds (1-3600, default 30) to take in and answer a request\n");
   EXPECT_EQ(help.status, 0);
   const ProcessResult schema = run_process(plugin_time_exe(), {"--schema"}, {{"TZ", "Europe/Berlin"}});
   EXPECT_EQ(schema.out, expected_catalogue("Europe/Berlin") + "\n");

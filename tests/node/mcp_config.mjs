@@ -2,11 +2,13 @@
 // "time" is started from its command and args by the MCP SDK's client, which
 // then lists the tools and calls get_current_time.
 //
-//   node mcp_config.mjs CONFIG.json [--root DIR] [--same-as README.md]
+//   node mcp_config.mjs CONFIG.json [--root DIR] [--same-as README.md] [--wine WINE64]
 //
 // --root DIR: the command's absolute path is taken below DIR (a package
 // installed into a throw-away root). --same-as: the file's first ```json block
 // must be this very configuration, so that the README shows what ships.
+// --wine: the command is a Windows path, run as written by Wine in the prefix
+// WINEPREFIX names.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -25,13 +27,18 @@ if (readme) {
   assert.deepEqual(JSON.parse(block[1]), config, `${readme} shows ${configPath}`);
 }
 const server = config.mcpServers.time;
-const command = (option("--root") ?? "") + server.command;
+const wine = option("--wine");
+const command = wine ?? (option("--root") ?? "") + server.command;
+const args = wine ? [server.command, ...server.args] : server.args;
+const env = wine ? { TZ: "UTC", WINEPREFIX: process.env.WINEPREFIX, WINEDEBUG: "-all", HOME: process.env.HOME, USER: process.env.USER }
+                 : { TZ: "UTC" };
 const client = new Client({ name: "plugin-time-config-check", version: "1.0.0" });
-await client.connect(new StdioClientTransport({ command, args: server.args, env: { TZ: "UTC" } }));
+await client.connect(new StdioClientTransport({ command, args, env }));
 const { tools } = await client.listTools();
 assert.deepEqual(tools.map((t) => t.name), ["get_current_time", "convert_time", "get_time_ago"]);
 const result = await client.callTool({ name: "get_current_time", arguments: { timezone: "America/Edmonton" } });
 assert.equal(result.isError, false);
 assert.equal(result.structuredContent.utc_offset, "-06:00");
 await client.close();
-console.log(`mcp_config: ${command} ${server.args.join(" ")} answers as configured`);
+console.log(`mcp_config: ${command} ${args.join(" ")} answers as configured`);
+process.exit(0);  // Wine's helper processes may still hold the child's pipes

@@ -6,8 +6,9 @@
 //
 // The schema is not shipped by any npm package, so it is read from the MCP
 // reference copy beside the checkout (../shared/mcp-reference), or from
-// PLUGIN_TIME_MCP_SCHEMA, and must be the pinned file; without it the test
-// says so and is skipped.
+// PLUGIN_TIME_MCP_SCHEMA, and must be the pinned file; without it the run
+// says so and exits with 77, which CTest reports as skipped (the file is run
+// by node itself, not node --test, so that its exit status reaches CTest).
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -23,7 +24,10 @@ const SCHEMA_SHA256 = "ef70b61f99b6d2e5e3b46863822eab08dff6a45bedc7a08914e0e5b13
 const schemaPath = process.env.PLUGIN_TIME_MCP_SCHEMA ||
   path.resolve(here, "../../../shared/mcp-reference/2026-07-28/schema.json");
 const exe = process.env.PLUGIN_TIME_EXE;
-const skip = fs.existsSync(schemaPath) ? false : `the MCP 2026-07-28 schema is not at ${schemaPath}`;
+if (!fs.existsSync(schemaPath)) {
+  console.log(`skipped: the MCP 2026-07-28 schema is not at ${schemaPath} (PLUGIN_TIME_MCP_SCHEMA may name it)`);
+  process.exit(77);
+}
 
 const META = { "io.modelcontextprotocol/protocolVersion": "2026-07-28", "io.modelcontextprotocol/clientCapabilities": {} };
 const request = (id, method, params = {}) => ({ jsonrpc: "2.0", id, method, params: { ...params, _meta: META } });
@@ -122,7 +126,7 @@ function post(body, extra, method) {
   return out.slice(at + 4);
 }
 
-test("every modern reply through /mcp meets the schema", { skip }, () => {
+test("every modern reply through /mcp meets the schema", () => {
   assert.ok(exe, "PLUGIN_TIME_EXE names the executable");
   const valid = validator();
   for (const [label, body, extra, method] of [...good, ...bad]) {
@@ -131,7 +135,7 @@ test("every modern reply through /mcp meets the schema", { skip }, () => {
   }
 });
 
-test("every modern reply over stdio meets the schema", { skip }, () => {
+test("every modern reply over stdio meets the schema", () => {
   assert.ok(exe, "PLUGIN_TIME_EXE names the executable");
   const valid = validator();
   // Over stdio only the body tells the era: the requests whose _meta names a

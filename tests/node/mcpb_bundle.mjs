@@ -1,8 +1,11 @@
 // Starts an unpacked MCP Bundle the way a desktop host does: the manifest's
 // mcp_config (with the platform's override laid over it and ${__dirname}
-// replaced by the bundle's folder) is run by the MCP SDK's client, which
-// then checks the handshake, the tool list against the manifest, and calls
-// each tool once.
+// replaced by the bundle's folder, and the user's settings filled in by the
+// mcpb package's own code) is run by the MCP SDK's client, which then checks
+// the handshake, the tool list against the manifest, and calls each tool
+// once; with the default zone set in the settings, a call without a zone
+// answers in it. On Linux (natively) also: the setting left empty gives the
+// computer's zone, and zones the program does not know are refused.
 //
 //   node mcpb_bundle.mjs BUNDLE_DIR [--platform linux|win32] [--wine WINE64]
 //                        [--arch aarch64 --qemu QEMU]
@@ -16,6 +19,8 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { getMcpConfigForManifest } from "@anthropic-ai/mcpb";
+import { spawnSync } from "node:child_process";
 
 const [dir, ...rest] = process.argv.slice(2);
 const option = (name) => {
@@ -30,21 +35,48 @@ const qemu = option("--qemu");
 const manifest = JSON.parse(readFileSync(path.join(dir, "manifest.json"), "utf8"));
 assert.ok(manifest.compatibility.platforms.includes(platform), `the bundle is for ${platform}`);
 const base = manifest.server.mcp_config;
-const config = { ...base, ...(base.platform_overrides?.[platform] ?? {}) };
-const here = (text) => text.replaceAll("${__dirname}", path.resolve(dir));
-let command = here(config.command);
-let args = (config.args ?? []).map(here);
-if (wine) [command, args] = [wine, [command, ...args]];
-if (qemu) [command, args] = [qemu, [path.join(path.dirname(command), `linux-${arch}`, "plugin_time"), ...args]];
+const { platform_overrides: overrides, ...plain } = base;
+const forPlatform = { ...plain, ...(overrides?.[platform] ?? {}) };
 
-const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" });
-await client.connect(new StdioClientTransport({
-  command, args, stderr: "ignore",
-  env: { ...(config.env ?? {}), TZ: "UTC", KD_TIME_NOW: "2026-07-01T12:00:00Z",
-         ...(wine ? { WINEPREFIX: process.env.WINEPREFIX, WINEDEBUG: "-all", HOME: process.env.HOME, USER: process.env.USER } : {}) },
-}));
+// The command a host runs for the user's settings: the mcpb package's own
+// substitution of ${__dirname} and ${user_config.*} (given the platform's
+// configuration, as it picks it by the host's platform).
+async function launch(userConfig) {
+  const config = await getMcpConfigForManifest({
+    manifest: { ...manifest, server: { ...manifest.server, mcp_config: forPlatform } },
+    extensionPath: path.resolve(dir), systemDirs: {}, userConfig, pathSeparator: path.sep,
+  });
+  let { command, args = [] } = config;
+  if (wine) [command, args] = [wine, [command, ...args]];
+  if (qemu) [command, args] = [qemu, [path.join(path.dirname(command), `linux-${arch}`, "plugin_time"), ...args]];
+  const transport = new StdioClientTransport({
+    command, args, stderr: "pipe",
+    env: { KD_TIME_NOW: "2026-07-01T12:00:00Z", ...(config.env ?? {}),
+           ...(wine ? { WINEPREFIX: process.env.WINEPREFIX, WINEDEBUG: "-all", HOME: process.env.HOME, USER: process.env.USER } : {}) },
+  });
+  let stderr = "";
+  transport.stderr?.on("data", (d) => (stderr += d));
+  const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" });
+  try {
+    await client.connect(transport);
+  } catch (e) {
+    return { refused: stderr || String(e), command, args };
+  }
+  return { client, command, args };
+}
+
+// The default zone (user_config.default_timezone, passed as TZ) is the zone a
+// call without one answers in.
+const zoneOf = async (client) =>
+  (await client.callTool({ name: "get_current_time", arguments: {} })).structuredContent;
+
+const { client, command, args } = await launch({ default_timezone: "Asia/Tokyo" });
+assert.ok(client, "the bundle starts with a default zone set");
 assert.equal(client.getServerVersion().name, "time-server");
 assert.equal(client.getServerVersion().version, manifest.version);
+const tokyo = await zoneOf(client);
+assert.equal(tokyo.timezone, "Asia/Tokyo");
+assert.equal(tokyo.datetime, "2026-07-01T21:00:00+09:00");
 
 // The manifest promises what the server lists.
 const { tools } = await client.listTools();
@@ -63,5 +95,28 @@ for (const { name } of tools) {
   assert.ok(check(r.structuredContent), `${name}: ${JSON.stringify(r.structuredContent)}`);
 }
 await client.close();
-console.log(`mcpb_bundle: ${platform}${wine ? " under Wine" : ""}${qemu ? ` on ${arch} under qemu` : ""}: ${command} ${args.join(" ")} answers all three tools`);
+
+// Left at its default (empty), the setting leaves the computer's zone: the
+// same as the executable names with no TZ at all.
+if (!wine && !qemu) {
+  const unset = await launch({});
+  assert.ok(unset.client, `the bundle starts without a default zone: ${unset.refused}`);
+  const exe = path.join(path.resolve(dir), "server", "linux-x86_64", "plugin_time");
+  const env = { ...process.env };
+  delete env.TZ;
+  const own = spawnSync(exe, ["--help"], { env, encoding: "utf8" }).stdout.match(/local is (.*)/)[1];
+  assert.equal((await zoneOf(unset.client)).timezone, own);
+  await unset.client.close();
+
+  // A name the executable does not know is refused by the Linux launcher,
+  // saying which and what to do.
+  for (const bad of ["Mars/Olympus", "europe/berlin", "EST5EDT,M3.2.0,M11.1.0"]) {
+    const r = await launch({ default_timezone: bad });
+    if (r.client) await r.client.close();
+    assert.ok(r.refused, `${bad}: refused`);
+    assert.ok(r.refused.includes(`default time zone "${bad}"`) && r.refused.includes("not a zone plugin_time knows"),
+              `${bad}: ${r.refused}`);
+  }
+}
+console.log(`mcpb_bundle: ${platform}${wine ? " under Wine" : ""}${qemu ? ` on ${arch} under qemu` : ""}: ${command} ${args.join(" ")} answers all three tools, in the default zone set${wine || qemu ? "" : "; unset it is the computer's, and unknown names are refused"}`);
 process.exit(0);  // Wine's helper processes may still hold the child's pipes

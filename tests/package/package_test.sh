@@ -55,10 +55,11 @@ for arch in amd64 arm64; do
   expect "installed $arch --meta is one JSON line" "time" \
     "$("${run[@]}" --meta | node -e 'process.stdin.on("data", d => console.log(JSON.parse(d).name))')"
   for f in usr/share/doc/plugin-time/copyright usr/share/doc/plugin-time/README.md.gz \
-           usr/share/man/man1/plugin_time.1.gz usr/share/doc/plugin-time/examples/lighttpd.conf; do
+           usr/share/man/man1/plugin_time.1.gz usr/share/doc/plugin-time/examples/lighttpd.conf \
+           usr/lib/systemd/system/plugin_time-fastcgi.socket usr/lib/systemd/system/plugin_time-fastcgi.service; do
     [ -f "$inst/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
   done
-  echo "ok $arch docs, man page and examples installed"
+  echo "ok $arch docs, man page, examples and systemd units installed"
   copyright=$inst/usr/share/doc/plugin-time/copyright
   for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION' \
                  'License: Unicode-DFS-2016' 'COPYRIGHT AND PERMISSION NOTICE'; do
@@ -83,6 +84,8 @@ validation=$(cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifes
   grep -q 'validation passes' <<<"$validation" ||
   { echo "FAIL: mcpb validate refuses the bundle's manifest"; echo "$validation"; exit 1; }
 echo "ok mcpb validate passes on the bundle's manifest"
+(cd "$node_dir" && node registry_entry.mjs "$build/package/server.json" "$mcpb" "$tmp/mcpb/manifest.json" "$version") ||
+  { echo "FAIL: server.json does not describe the bundle"; exit 1; }
 # The Linux launcher runs the executable for the processor uname names (here
 # stand-ins that say which they are).
 mkdir -p "$tmp/launcher/linux-x86_64" "$tmp/launcher/linux-aarch64" "$tmp/fake-uname"
@@ -106,6 +109,11 @@ for f in yyjson-LICENSE mingw-w64-copyright GCC-RUNTIME-LIBRARY-EXCEPTION unicod
   [ -s "$tmp/win/plugin_time-${version}-win64/licenses/$f" ] || { echo "FAIL: the archive lacks licenses/$f"; exit 1; }
 done
 echo "ok the archive carries the licenses of yyjson, MinGW-w64, the GCC runtime and CLDR's data"
+# The MCP configuration names the folder the zip unpacks into.
+top=$(unzip -Z1 "$zip" | cut -d/ -f1 | sort -u)
+expect "the zip unpacks into one folder" "plugin_time-${version}-win64" "$top"
+command=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).mcpServers.time.command)' "$tmp/win/$top/mcp-windows.json")
+expect "mcp-windows.json names the unpacked folder's executable" 'C:\Program Files\'"$top"'\plugin_time.exe' "$command"
 # The .exe: ASLR (high-entropy), DEP, a stack protector, and no link time.
 pe=$(x86_64-w64-mingw32-objdump -p "$tmp/win/plugin_time-${version}-win64/plugin_time.exe")
 for want in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT 'Time/Date.*1970'; do
@@ -123,5 +131,13 @@ wine_run() { $fixed_layout "$wine64" "$winexe" "$@" > "$tmp/wine.out" 2>/dev/nul
 expect "archive .exe --version" "plugin_time $version" "$(wine_run --version < /dev/null)"
 expect "archive .exe answers MCP" '{"jsonrpc":"2.0","id":1,"result":{}}' \
   "$(printf '{"jsonrpc":"2.0","id":1,"method":"ping"}\n' > "$tmp/in"; wine_run --mcp < "$tmp/in")"
+# mcp-windows.json as written, after the zip is unpacked into the place it
+# names (C:\Program Files of the Wine prefix), through the MCP SDK's client.
+programs="$WINEPREFIX/drive_c/Program Files"
+rm -rf "${programs:?}/$top"
+unzip -q "$zip" -d "$programs"
+(cd "$node_dir" && $fixed_layout node mcp_config.mjs "$programs/$top/mcp-windows.json" --wine "$wine64") ||
+  { rm -rf "${programs:?}/$top"; echo "FAIL: mcp-windows.json after unpacking into C:\Program Files"; exit 1; }
+rm -rf "${programs:?}/$top"
 # (node, and the wine it starts, inherit the fixed layout)
 (cd "$node_dir" && $fixed_layout node mcpb_bundle.mjs "$tmp/mcpb" --platform win32 --wine "$wine64")
