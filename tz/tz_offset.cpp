@@ -56,18 +56,17 @@ offset_answer lookup(const tz_zone_rec &r, int64_t t) {
   const int64_t rel = t - TZ_EPOCH;
   const uint32_t *times = TZ_TR_T + r.tr_first;
   if (rel > times[r.tr_count - 1] && r.has_rule) return from_rule(r, t);  // after the last entry
-  int lo = 0, hi = r.tr_count - 1, found = -1;
-  while (lo <= hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (times[mid] <= rel) {
-      found = mid;
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-    }
+  // The last entry at or before rel, by halving without branches on the
+  // comparisons: over random instants a branch on each would mispredict half
+  // the time.
+  const uint32_t *last = times;
+  for (uint32_t n = r.tr_count; n > 1;) {
+    const uint32_t half = n / 2;
+    last = last[half] <= rel ? last + half : last;
+    n -= half;
   }
-  if (found < 0) return base_values(r);
-  const uint32_t j = r.tr_first + static_cast<uint32_t>(found);
+  if (*last > rel) return base_values(r);
+  const uint32_t j = r.tr_first + static_cast<uint32_t>(last - times);
   return {TZ_TR_OFF[j], TZ_TR_DST[j] ? 1 : 0, TZ_ABBR_POOL + TZ_TR_ABBR[j]};
 }
 
