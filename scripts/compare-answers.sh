@@ -22,9 +22,9 @@ git -C "$root" archive "$rev" tz CMakeLists.txt | tar -x -C "$work/src"
 engine() {  # SOURCE OUT
   local f
   for f in "$1"/tz/*.cpp; do
-    case $f in *_win.cpp | */table_answers.cpp) ;; *) g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -c "$f" ;; esac
+    case $f in *_win.cpp | */table_answers.cpp) ;; *) g++ -std=c++20 -O2 -I"$1" -c "$f" ;; esac
   done
-  g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -o "$2" "$root/tz/table_answers.cpp" *.o
+  g++ -std=c++20 -O2 -I"$1" -o "$2" "$root/tz/table_answers.cpp" *.o
   rm -f ./*.o
 }
 (cd "$work" && engine "$work/src" "$work/answers-$rev" && engine "$root" "$work/answers-now")
