@@ -1,7 +1,8 @@
-// Filling the rule-year cache (tz/internal/tz_rule_cache.h). A year's flag is
-// taken from the uncached method itself at the start of the year and at each
-// instant where that method's answer can change, so the kept changes give
-// its answers exactly.
+// Filling the rule-year cache (tz/internal/tz_rule_cache.h). In the common
+// case a year's changes are read off as the uncached method decides; in any
+// other the flag is taken from that method itself at the start of the year
+// and at each instant where its answer can change. Either way the kept
+// changes give its answers exactly.
 #include "tz/internal/tz_rule_cache.h"
 
 #include <algorithm>
@@ -17,6 +18,26 @@ namespace {
 
 using namespace tz_rule_year;
 
+// The common case, read off as dst_at would decide it: the year's own two
+// changes decide each of its instants (only_own_changes holds up to the
+// last), and the year before made its last change by the year's first
+// instant. About as costly as one uncached lookup, so a year replaced often
+// costs little.
+bool by_own_changes(rule_year &y, const tz_posix &rule) {
+  const int64_t lo = std::min(y.start, y.end), hi = std::max(y.start, y.end);
+  if (!only_own_changes(rule, y.year, lo, std::max(hi, y.past - 1))) return false;
+  const calendar_year before = year_before(y.year);
+  const int64_t prev_start = start_at(rule, before), prev_end = end_at(rule, before);
+  if (std::max(prev_start, prev_end) > y.first) return false;
+  y.changes = 2;
+  y.at[0] = lo;
+  y.at[1] = hi;
+  y.dst[0] = prev_start > prev_end ? 1 : 0;
+  y.dst[1] = y.start < y.end ? 1 : 0;
+  y.dst[2] = y.start > y.end ? 1 : 0;  // equal: the end, formed later, wins
+  return true;
+}
+
 void work_out(rule_year &y, const tz_posix &rule, int key, const calendar_year &year) {
   y.rule = key;
   y.year = year;
@@ -24,6 +45,7 @@ void work_out(rule_year &y, const tz_posix &rule, int key, const calendar_year &
   y.past = next_jan1(year) * TZ_SECONDS_PER_DAY - rule.std_off;
   y.start = start_at(rule, year);
   y.end = end_at(rule, year);
+  if (by_own_changes(y, rule)) return;
   // Where dst_at compares t: the changes of the year and of the years either
   // side, and the instant from which only_own_changes stops holding.
   const calendar_year before = year_before(year), after = year_of(year.year + 1);

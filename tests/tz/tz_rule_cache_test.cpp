@@ -215,6 +215,7 @@ TEST(TzRuleCache, UnusualRulesAsUncached) {
       "AAA3BBB,M12.5.0/23,M1.1.0/1",      // starts in the last week, ends in the first
       "CCC-10DDD,J1/-20,J365/50",         // both changes cross into the neighbouring years
       "EEE0FFF,M1.1.0/-100,M12.5.6/100",  // changes days before and after their dates
+      "KKK0LLL,M3.5.0,M12.5.6/100",       // an end reaching into the next year in some years only
       "GGG-13HHH,M9.5.0/2:45,M4.1.0/3:45",
       "III5JJJ,M3.2.0,M11.1.0",
   };
