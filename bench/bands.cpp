@@ -2,8 +2,9 @@
 // years (2015-2037) and the rule-only years (2038-2100). For every zone the
 // same 4,096 instants of the band go to ours, abseil, cctz and ICU (best of
 // five passes, ns per call); printed are the mean over all zones, the worst
-// zone of each library, and New York and Chatham. Then wall-clock
-// resolution beside abseil's and cctz's civil-time lookup on the same readings.
+// zone of each library, and New York, Chatham and Lord Howe. Then wall-clock
+// resolution beside abseil's and cctz's civil-time lookup on the same readings,
+// for the mean and the same three zones, each with its ratio to abseil.
 #include <absl/time/civil_time.h>
 #include <absl/time/time.h>
 #include <cctz/civil_time.h>
@@ -50,6 +51,17 @@ struct Peers {
 constexpr int kLibs = 4;
 const char *const kLibNames[kLibs] = {"ours", "abseil", "cctz", "ICU"};
 
+// The zones printed by name: a one-hour rule in each hemisphere's order, a
+// 45-minute standard offset, and a half-hour daylight shift.
+constexpr int kNamed = 3;
+const char *const kNamedZones[kNamed] = {"America/New_York", "Pacific/Chatham", "Australia/Lord_Howe"};
+
+int named_index(const tz_zone *z) {
+  for (int k = 0; k < kNamed; ++k)
+    if (std::string(z->name) == kNamedZones[k]) return k;
+  return -1;
+}
+
 std::vector<double> offset_costs(Peers &p, const std::vector<int64_t> &ts) {
   return {
       timed(ts, [&](int64_t t) {
@@ -77,7 +89,7 @@ std::vector<double> offset_costs(Peers &p, const std::vector<int64_t> &ts) {
 void report_band(const char *title, const std::vector<int64_t> &ts, std::vector<Peers> &zones) {
   std::vector<double> sum(kLibs, 0), worst(kLibs, 0);
   std::vector<std::string> worst_zone(kLibs);
-  std::vector<std::vector<double>> named;
+  std::vector<std::vector<double>> named(kNamed);
   for (Peers &p : zones) {
     const auto c = offset_costs(p, ts);
     for (int k = 0; k < kLibs; ++k) {
@@ -87,40 +99,50 @@ void report_band(const char *title, const std::vector<int64_t> &ts, std::vector<
         worst_zone[static_cast<size_t>(k)] = p.ours->name;
       }
     }
-    const std::string name = p.ours->name;
-    if (name == "America/New_York" || name == "Pacific/Chatham") named.push_back(c);
+    if (const int k = named_index(p.ours); k >= 0) named[static_cast<size_t>(k)] = c;
   }
   std::printf("\n%s: ns per tz_offset call (best of 5 passes over 4,096 instants)\n", title);
-  std::printf("%-10s %10s %10s %10s %12s  %s\n", "library", "all zones", "New York", "Chatham", "worst zone", "which");
-  for (int k = 0; k < kLibs; ++k)
-    std::printf("%-10s %10.1f %10.1f %10.1f %12.1f  %s\n", kLibNames[k], sum[static_cast<size_t>(k)] / static_cast<double>(zones.size()),
-                named[0][static_cast<size_t>(k)], named[1][static_cast<size_t>(k)], worst[static_cast<size_t>(k)],
-                worst_zone[static_cast<size_t>(k)].c_str());
+  std::printf("%-10s %10s %10s %10s %10s %12s  %s\n", "library", "all zones", "New York", "Chatham", "Lord Howe",
+              "worst zone", "which");
+  for (size_t k = 0; k < kLibs; ++k)
+    std::printf("%-10s %10.1f %10.1f %10.1f %10.1f %12.1f  %s\n", kLibNames[k], sum[k] / static_cast<double>(zones.size()),
+                named[0][k], named[1][k], named[2][k], worst[k], worst_zone[k].c_str());
+  std::printf("%-10s %10.2f %10.2f %10.2f %10.2f\n", "ours/absl", sum[0] / sum[1], named[0][0] / named[0][1],
+              named[1][0] / named[1][1], named[2][0] / named[2][1]);
 }
 
 void report_wall(const std::vector<int64_t> &ts, std::vector<Peers> &zones, const char *title) {
   // Readings on whole minutes, each asked of every zone in turn.
   std::vector<double> totals(3, 0);
+  std::vector<std::vector<double>> named(kNamed);
   for (Peers &p : zones) {
-    totals[0] += timed(ts, [&](int64_t w) {
-      tz_cand out[4];
-      return tz_resolve_wall(p.ours, w / 60 * 60, out, 4);
-    });
-    totals[1] += timed(ts, [&](int64_t w) {
-      const absl::CivilSecond cs = absl::CivilSecond(1970, 1, 1) + w / 60 * 60;
-      const auto info = p.absl_zone.At(cs);
-      return static_cast<int>(info.kind) + static_cast<int>(absl::ToUnixSeconds(info.pre) & 1);
-    });
-    totals[2] += timed(ts, [&](int64_t w) {
-      const cctz::civil_second cs = cctz::civil_second(1970, 1, 1) + w / 60 * 60;
-      const auto info = p.cctz_zone.lookup(cs);
-      return static_cast<int>(info.kind) + static_cast<int>(info.pre.time_since_epoch().count() & 1);
-    });
+    const std::vector<double> c = {
+        timed(ts, [&](int64_t w) {
+          tz_cand out[4];
+          return tz_resolve_wall(p.ours, w / 60 * 60, out, 4);
+        }),
+        timed(ts, [&](int64_t w) {
+          const absl::CivilSecond cs = absl::CivilSecond(1970, 1, 1) + w / 60 * 60;
+          const auto info = p.absl_zone.At(cs);
+          return static_cast<int>(info.kind) + static_cast<int>(absl::ToUnixSeconds(info.pre) & 1);
+        }),
+        timed(ts, [&](int64_t w) {
+          const cctz::civil_second cs = cctz::civil_second(1970, 1, 1) + w / 60 * 60;
+          const auto info = p.cctz_zone.lookup(cs);
+          return static_cast<int>(info.kind) + static_cast<int>(info.pre.time_since_epoch().count() & 1);
+        }),
+    };
+    for (size_t k = 0; k < 3; ++k) totals[k] += c[k];
+    if (const int k = named_index(p.ours); k >= 0) named[static_cast<size_t>(k)] = c;
   }
   const double n = static_cast<double>(zones.size());
-  std::printf("\n%s: ns per wall-clock resolution, mean over all zones\n", title);
-  std::printf("ours %.1f   abseil %.1f   cctz %.1f   ours/abseil %.2f\n", totals[0] / n, totals[1] / n, totals[2] / n,
+  std::printf("\n%s: ns per wall-clock resolution\n", title);
+  std::printf("%-20s %8s %8s %8s %12s\n", "zone", "ours", "abseil", "cctz", "ours/abseil");
+  std::printf("%-20s %8.1f %8.1f %8.1f %12.2f\n", "mean of all zones", totals[0] / n, totals[1] / n, totals[2] / n,
               totals[0] / totals[1]);
+  for (size_t k = 0; k < kNamed; ++k)
+    std::printf("%-20s %8.1f %8.1f %8.1f %12.2f\n", kNamedZones[k], named[k][0], named[k][1], named[k][2],
+                named[k][0] / named[k][1]);
 }
 
 }  // namespace

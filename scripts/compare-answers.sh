@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Compares what this tree's zone tables answer with what REV's answer, over
 # every zone: tz_offset and tz_resolve_wall around every change either table
-# set stores and every hour around 2038-01-19 (tz/table_answers.cpp).
-# Run it after regenerating the tables to show which answers moved.
+# set stores, every change either engine makes from 2015 to 2100 (the rule's
+# too), every hour around 2038-01-19 and 50,000 random zone instants from
+# 2038 to 2400 (tz/table_answers.cpp). Run it after regenerating the tables,
+# or after a change to the engine, to show which answers moved.
 #
 #   scripts/compare-answers.sh REV
 #
@@ -20,14 +22,15 @@ git -C "$root" archive "$rev" tz CMakeLists.txt | tar -x -C "$work/src"
 engine() {  # SOURCE OUT
   local f
   for f in "$1"/tz/*.cpp; do
-    case $f in *_win.cpp | */table_answers.cpp) ;; *) g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -c "$f" ;; esac
+    case $f in *_win.cpp | */table_answers.cpp) ;; *) g++ -std=c++20 -O2 -I"$1" -c "$f" ;; esac
   done
-  g++ -std=c++20 -O2 -I"$1/tz" -I"$1/tz/internal" -o "$2" "$root/tz/table_answers.cpp" *.o
+  g++ -std=c++20 -O2 -I"$1" -o "$2" "$root/tz/table_answers.cpp" *.o
   rm -f ./*.o
 }
 (cd "$work" && engine "$work/src" "$work/answers-$rev" && engine "$root" "$work/answers-now")
 
-{ "$work/answers-$rev" --instants; "$work/answers-now" --instants; } | sort -u > "$work/instants"
+for answers in "$work/answers-$rev" "$work/answers-now"; do "$answers" --instants; "$answers" --rule-instants; done |
+  sort -u > "$work/instants"
 "$work/answers-$rev" < "$work/instants" > "$work/$rev.txt"
 "$work/answers-now" < "$work/instants" > "$work/now.txt"
 echo "compare-answers: $(wc -l < "$work/instants") zone instants, answers of $rev and of this tree"

@@ -3,12 +3,17 @@
 //
 //   table_answers --instants     every zone's stored change instants, and every
 //                                hour from 2038-01-18 to 2038-01-21: "ZONE T"
+//   table_answers --rule-instants  every change of every zone from 2015 to
+//                                2100 as this build's tz_offset makes it (the
+//                                stored ones and the rule's), and 50,000 random
+//                                zone instants from 2038-01-19 to 2400
 //   table_answers < INSTANTS     for each "ZONE T": tz_offset at T-1, T and
 //                                T+1, and tz_resolve_wall for readings from two
 //                                hours before to two hours after T's
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "tz/tz.h"
@@ -42,6 +47,25 @@ void answers(const char *name, int64_t t) {
   std::printf("\n");
 }
 
+// Every instant from..to at which the zone's offset or flag changes, found
+// by daily steps and bisection: stored and rule-made alike.
+void print_changes(const char *name, int64_t from, int64_t to) {
+  const tz_zone *z = tz_find(name);
+  auto state = [z](int64_t t) {
+    int dst = 0;
+    return int64_t{tz_offset(z, t, &dst, nullptr, 0)} * 2 + dst;
+  };
+  for (int64_t t = from + TZ_SECONDS_PER_DAY; t <= to; t += TZ_SECONDS_PER_DAY) {
+    if (state(t) == state(t - TZ_SECONDS_PER_DAY)) continue;
+    int64_t lo = t - TZ_SECONDS_PER_DAY, hi = t;
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      (state(mid) == state(lo) ? lo : hi) = mid;
+    }
+    std::printf("%s %" PRId64 "\n", name, hi);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -53,6 +77,19 @@ int main(int argc, char **argv) {
       for (uint32_t j = r.tr_first; j < r.tr_first + r.tr_count; ++j)
         std::printf("%s %" PRId64 "\n", name, TZ_TR_T[j] + TZ_EPOCH);
       for (int64_t h = 0; h < 72; ++h) std::printf("%s %" PRId64 "\n", name, k2038Jan18 + h * 3600);
+    }
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--rule-instants") == 0) {
+    const int64_t from = TZ_EPOCH, to = tz_days_from_civil(2101, 1, 1) * TZ_SECONDS_PER_DAY;
+    for (int i = 0; i < TZ_ZONE_COUNT; ++i) print_changes(TZ_NAME_POOL + TZ_ZONES[i].name_pos, from, to);
+    // A fixed seed, so that both builds name the same instants.
+    std::mt19937_64 rng(2038);
+    const int64_t lo = 2147483648, hi = tz_days_from_civil(2400, 1, 1) * TZ_SECONDS_PER_DAY;
+    for (int k = 0; k < 50000; ++k) {
+      const uint64_t zone = rng() % static_cast<uint64_t>(TZ_ZONE_COUNT);
+      const int64_t t = lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo));
+      std::printf("%s %" PRId64 "\n", TZ_NAME_POOL + TZ_ZONES[zone].name_pos, t);
     }
     return 0;
   }

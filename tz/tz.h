@@ -1,8 +1,8 @@
 // The time-zone engine's public face: the zone directory, civil calendar
 // arithmetic, the UTC-offset lookup, wall-clock resolution and the local zone.
 // Every answer comes from tables compiled into the program; nothing here reads
-// the file system. Single-threaded: the directory and the local-zone cache are
-// filled lazily without locks.
+// the file system. Single-threaded: the directory, the local-zone cache and
+// the cache of the years rules make are filled lazily without locks.
 #pragma once
 
 #include <cstddef>
@@ -76,7 +76,8 @@ int tz_weekday(int64_t days);
 // UTC offset (seconds east) of zone at instant t. A null zone returns 0 and
 // writes nothing; otherwise is_dst (when given) is always written, and the
 // abbreviation is written, cut to abbr_size - 1 characters, when abbr is given
-// and abbr_size is not 0. No heap, no global state.
+// and abbr_size is not 0. No heap; past a zone's last entry the years its rule
+// makes are kept in a fixed-size cache, which never changes an answer.
 int tz_offset(const tz_zone *zone, int64_t t, int *is_dst, char *abbr, size_t abbr_size);
 
 // --- Wall-clock resolution -------------------------------------------------

@@ -1,13 +1,14 @@
 // The UTC-offset lookup: stored entries for the instants they cover, the
 // zone's POSIX rule after its last entry, and the base values (the state at
-// 2015-01-01) before the first entry. Pure: no heap, no global state; the
-// rules were read when the tables were generated (TZ_RULES).
+// 2015-01-01) before the first entry. No heap; the rules were read when the
+// tables were generated (TZ_RULES), and the years they make past the last
+// entries are kept in the rule-year cache (tz_rule_cache.h).
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "tz/tz.h"
 #include "tz/internal/tz_posix.h"
+#include "tz/internal/tz_rule_cache.h"
 #include "tz/internal/tz_rule_year.h"
 #include "tz/internal/tz_tables.h"
 
@@ -35,50 +36,14 @@ const char *abbr_like(const tz_zone_rec &r, int dst) {
   return TZ_ABBR_POOL + r.base_abbr;
 }
 
-// Daylight time or not at t by the general method: the starts and ends of
-// the years around t, stably sorted, the latest at or before t deciding. When
-// two fall on the same instant the later-formed one wins, which keeps
-// "<+00>0<+01>,0/0,J365/25" in daylight time across each new year.
-int dst_by_sorting(const tz_posix &rule, const calendar_year &year, int64_t t) {
-  struct Cand {
-    int64_t t;
-    int dst;
-  } c[6];
-  int n = 0;
-  for (const calendar_year &y : {year_before(year), year, year_of(year.year + 1)}) {
-    c[n++] = {start_at(rule, y), 1};
-    c[n++] = {end_at(rule, y), 0};
-  }
-  for (int i = 1; i < n; ++i)
-    for (int j = i; j > 0 && c[j - 1].t > c[j].t; --j) std::swap(c[j - 1], c[j]);
-  for (int i = n - 1; i >= 0; --i)
-    if (c[i].t <= t) return c[i].dst;
-  return 0;
-}
-
-// The same answer from the changes of t's own year, and of the year before
-// when t comes before both: two or four days found instead of six and a
-// sort. It answers only when no change of a neighbouring year can fall
-// between those changes and t; otherwise (-1) the general method decides.
-int dst_by_year(const tz_posix &rule, const calendar_year &year, int64_t t) {
-  const int64_t start = start_at(rule, year), end = end_at(rule, year);
-  const int64_t lo = std::min(start, end), hi = std::max(start, end);
-  if (!only_own_changes(rule, year, lo, std::max(hi, t))) return -1;
-  if (t >= hi) return start > end ? 1 : 0;  // equal: the end, formed later, wins
-  if (t >= lo) return start < end ? 1 : 0;
-  const calendar_year before = year_before(year);
-  const int64_t prev_start = start_at(rule, before), prev_end = end_at(rule, before);
-  if (std::max(prev_start, prev_end) > t) return -1;
-  return prev_start > prev_end ? 1 : 0;
-}
-
 offset_answer from_rule(const tz_zone_rec &r, int64_t t) {
-  const tz_posix &rule = TZ_RULES[TZ_ZONE_RULE[&r - TZ_ZONES]];
+  const int index = TZ_ZONE_RULE[&r - TZ_ZONES];
+  const tz_posix &rule = TZ_RULES[index];
   if (rule.kind == PZ_UNUSABLE) return base_values(r);
   if (rule.kind == PZ_STD_ONLY) return {rule.std_off, 0, abbr_like(r, 0)};
-  const calendar_year year = year_holding((t + rule.std_off) / TZ_SECONDS_PER_DAY);  // truncating, as intended
-  int dst = dst_by_year(rule, year, t);
-  if (dst < 0) dst = dst_by_sorting(rule, year, t);
+  const int dst = tz_rule_cache::enabled
+                      ? tz_rule_cache::dst_at(rule, tz_rule_cache::find(rule, index, t), t)
+                      : dst_at(rule, year_holding((t + rule.std_off) / TZ_SECONDS_PER_DAY), t);  // truncating, as intended
   return {dst ? rule.dst_off : rule.std_off, dst, abbr_like(r, dst)};
 }
 
@@ -91,18 +56,17 @@ offset_answer lookup(const tz_zone_rec &r, int64_t t) {
   const int64_t rel = t - TZ_EPOCH;
   const uint32_t *times = TZ_TR_T + r.tr_first;
   if (rel > times[r.tr_count - 1] && r.has_rule) return from_rule(r, t);  // after the last entry
-  int lo = 0, hi = r.tr_count - 1, found = -1;
-  while (lo <= hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (times[mid] <= rel) {
-      found = mid;
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-    }
+  // The last entry at or before rel, by halving without branches on the
+  // comparisons: over random instants a branch on each would mispredict half
+  // the time.
+  const uint32_t *last = times;
+  for (uint32_t n = r.tr_count; n > 1;) {
+    const uint32_t half = n / 2;
+    last = last[half] <= rel ? last + half : last;
+    n -= half;
   }
-  if (found < 0) return base_values(r);
-  const uint32_t j = r.tr_first + static_cast<uint32_t>(found);
+  if (*last > rel) return base_values(r);
+  const uint32_t j = r.tr_first + static_cast<uint32_t>(last - times);
   return {TZ_TR_OFF[j], TZ_TR_DST[j] ? 1 : 0, TZ_ABBR_POOL + TZ_TR_ABBR[j]};
 }
 

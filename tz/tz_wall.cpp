@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "tz/tz.h"
+#include "tz/internal/tz_rule_cache.h"
 #include "tz/internal/tz_rule_year.h"
 #include "tz/internal/tz_tables.h"
 
@@ -67,12 +68,24 @@ int entries_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
 // The changes a daylight-saving rule makes in [from, to]: 0, 1 (in *at), or
 // -1 when there may be more, or the window reaches where a neighbouring
 // year's changes could fall.
-int rule_changes_in(const tz_posix &rule, int64_t from, int64_t to, int64_t *at) {
+int rule_changes_in(int index, int64_t from, int64_t to, int64_t *at) {
   using namespace tz_rule_year;
-  const calendar_year year = year_holding((from + rule.std_off) / TZ_SECONDS_PER_DAY);
+  const tz_posix &rule = TZ_RULES[index];
+  calendar_year year;
+  int64_t changes[2];
+  if (tz_rule_cache::enabled) {
+    const tz_rule_cache::rule_year &y = tz_rule_cache::find(rule, index, from);
+    year = y.year;
+    changes[0] = y.start;
+    changes[1] = y.end;
+  } else {
+    year = year_holding((from + rule.std_off) / TZ_SECONDS_PER_DAY);
+    changes[0] = start_at(rule, year);
+    changes[1] = end_at(rule, year);
+  }
   if (!only_own_changes(rule, year, from, to)) return -1;
   int n = 0;
-  for (const int64_t t : {start_at(rule, year), end_at(rule, year)})
+  for (const int64_t t : changes)
     if (t >= from && t <= to) {
       *at = t;
       ++n;
@@ -90,9 +103,9 @@ int change_in(const tz_zone_rec &r, int64_t from, int64_t to, int64_t *at) {
     return n < 2 ? n : -1;
   }
   if (from <= last) return -1;  // the last entry and the rule meet inside
-  const tz_posix &rule = TZ_RULES[TZ_ZONE_RULE[&r - TZ_ZONES]];
-  if (rule.kind != PZ_STD_DST) return 0;
-  return rule_changes_in(rule, from, to, at);
+  const int index = TZ_ZONE_RULE[&r - TZ_ZONES];
+  if (TZ_RULES[index].kind != PZ_STD_DST) return 0;
+  return rule_changes_in(index, from, to, at);
 }
 
 }  // namespace

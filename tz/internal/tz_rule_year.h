@@ -1,7 +1,8 @@
 // A daylight-saving rule's changes in one year, for the offset lookup and the
 // wall-clock resolution alike. The year is taken apart once (first day, leap,
 // weekday of its first day), so a change costs no calendar conversion.
-// Inline: both callers are hot paths.
+// Inline: both callers are hot paths. tz_rule_cache.h keeps the years worked
+// out lately.
 #pragma once
 
 #include <algorithm>
@@ -78,5 +79,11 @@ inline bool only_own_changes(const tz_posix &rule, const calendar_year &y, int64
   const int64_t early = std::min(rule.start.time - rule.std_off, rule.end.time - rule.dst_off);
   return y.jan1 * TZ_SECONDS_PER_DAY + late < from && next_jan1(y) * TZ_SECONDS_PER_DAY + early > to;
 }
+
+// 1 when daylight time is in force at t by a daylight-saving rule, y being
+// the year holding t's local standard day (year_holding). Comparisons of t
+// with the changes of y and its neighbouring years, and with where those
+// could first reach into y (only_own_changes), are all it depends on.
+int dst_at(const tz_posix &rule, const calendar_year &y, int64_t t);
 
 }  // namespace tz_rule_year
