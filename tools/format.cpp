@@ -83,6 +83,17 @@ int time_date_str(int year, int month, int day, char *out, size_t size) {
   return put_text(text, static_cast<size_t>(p - text), out, size);
 }
 
+void time_repeat_note(char *out, size_t size, std::string_view time_text, const char *zone, const char *day,
+                      int64_t first, int first_offset, int64_t second, int second_offset) {
+  char first_text[64], second_text[64];
+  time_iso(first, first_offset, first_text, sizeof first_text);
+  time_iso(second, second_offset, second_text, sizeof second_text);
+  std::snprintf(out, size,
+                "%.*s occurs twice in %s on %s because a clock change repeats it: first at %s, then at %s. "
+                "source and target are the first occurrence; this is the second.",
+                static_cast<int>(time_text.size()), time_text.data(), zone, day, first_text, second_text);
+}
+
 int time_offset_str(int offset, char *out, size_t size) {
   char text[32];
   return put_text(text, static_cast<size_t>(put_offset(text, offset) - text), out, size);

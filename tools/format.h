@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "tz/tz.h"
 #include "yyjson.h"
@@ -15,6 +16,10 @@ int time_date_str(int year, int month, int day, char *out, size_t size);  // "20
 int time_iso(int64_t t, int offset, char *out, size_t size);    // "2025-03-30T03:30:00+02:00"
 const char *time_weekday_name(int weekday);                     // "Sunday" when out of range
 int time_diff_str(int a, int b, char *out, size_t size);        // b - a in hours: "+5.5h"
+// The note of a wall time a clock change repeats: "TIME occurs twice in
+// ZONE on DAY because ...", with the two instants at their offsets.
+void time_repeat_note(char *out, size_t size, std::string_view time_text, const char *zone, const char *day,
+                      int64_t first, int first_offset, int64_t second, int second_offset);
 // Adds a string member (key not copied, value copied; null text = ""). Does
 // nothing for a null document or a value that is not an object.
 void add_str(yyjson_mut_doc *doc, yyjson_mut_val *obj, const char *name, const char *text);

@@ -108,13 +108,10 @@ void run_modern_conversion(const tool_def &self, yyjson_val *args, tool_out *o) 
   }
   yyjson_mut_val *later = yyjson_mut_obj(o->doc);
   if (!later) return;
-  char first[64], second[64], note[512];
-  time_iso(cand[0].t, zone_ref_offset(source, cand[0].t, nullptr, nullptr, 0), first, sizeof first);
-  time_iso(cand[1].t, zone_ref_offset(source, cand[1].t, nullptr, nullptr, 0), second, sizeof second);
-  std::snprintf(note, sizeof note,
-                "%.*s occurs twice in %s on %s because a clock change repeats it: first at %s, then at %s. "
-                "source and target are the first occurrence; this is the second.",
-                static_cast<int>(time_text.size()), time_text.data(), source.name, day, first, second);
+  char note[512];
+  time_repeat_note(note, sizeof note, time_text, source.name, day, cand[0].t,
+                   zone_ref_offset(source, cand[0].t, nullptr, nullptr, 0), cand[1].t,
+                   zone_ref_offset(source, cand[1].t, nullptr, nullptr, 0));
   add_str(o->doc, later, "note", note);
   add_pair(c, later, cand[1].t);
   yyjson_mut_obj_add_val(o->doc, o->root, "later_occurrence", later);

@@ -18,18 +18,8 @@ void run_modern_time_ago(const tool_def &self, yyjson_val *args, tool_out *o) {
   const int64_t now = time_now_utc();
   zone_ref zone;
   if (!only_known_args(self, args, o) || !people_zone_arg(args, self.args[MODERN_AGO_ZONE], now, &zone, o)) return;
-  static constexpr struct {
-    modern_ago_arg arg;
-    int64_t unit;
-  } kUnits[] = {{MODERN_AGO_DAYS, TZ_SECONDS_PER_DAY},
-                {MODERN_AGO_HOURS, TZ_SECONDS_PER_HOUR},
-                {MODERN_AGO_MINUTES, TZ_SECONDS_PER_MINUTE},
-                {MODERN_AGO_SECONDS, 1}};
-  int64_t interval = 0;  // at most 397636000000 s: no overflow
-  for (const auto &u : kUnits) {
-    interval += int_arg(args, self.args[static_cast<size_t>(u.arg)], o) * u.unit;
-    if (o->failed) return;
-  }
+  const int64_t interval = interval_args(args, self.args.subspan(MODERN_AGO_DAYS, 4), o);
+  if (o->failed) return;
   tool_start(o);
   if (o->failed) return;
   zone_ref_reading(o->doc, o->root, zone, now - interval);

@@ -44,13 +44,10 @@ void add_later_occurrence(tool_out *o, const char *time_text, const int32_t date
                           const char *src_key, const tz_zone *dst, const char *dst_key, const tz_cand cand[2]) {
   yyjson_mut_val *later = yyjson_mut_obj(o->doc);
   if (!later) return;
-  char first[64], second[64], note[512];
-  time_iso(cand[0].t, tz_offset(src, cand[0].t, nullptr, nullptr, 0), first, sizeof first);
-  time_iso(cand[1].t, tz_offset(src, cand[1].t, nullptr, nullptr, 0), second, sizeof second);
-  std::snprintf(note, sizeof note,
-                "%s occurs twice in %s on %04d-%02d-%02d because a clock change repeats it: first "
-                "at %s, then at %s. source and target are the first occurrence; this is the second.",
-                time_text, src_key, date[0], date[1], date[2], first, second);
+  char day[16], note[512];
+  time_date_str(date[0], date[1], date[2], day, sizeof day);
+  time_repeat_note(note, sizeof note, time_text, src_key, day, cand[0].t, tz_offset(src, cand[0].t, nullptr, nullptr, 0),
+                   cand[1].t, tz_offset(src, cand[1].t, nullptr, nullptr, 0));
   add_str(o->doc, later, "note", note);
   add_pair(o, later, src, src_key, dst, dst_key, cand[1].t);
   yyjson_mut_obj_add_val(o->doc, o->root, "later_occurrence", later);

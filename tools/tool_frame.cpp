@@ -95,6 +95,16 @@ int int_arg(yyjson_val *args, const tool_arg &arg, tool_out *o) {
   return static_cast<int>(n);
 }
 
+int64_t interval_args(yyjson_val *args, std::span<const tool_arg> units, tool_out *o) {
+  static constexpr int64_t kSeconds[] = {TZ_SECONDS_PER_DAY, TZ_SECONDS_PER_HOUR, TZ_SECONDS_PER_MINUTE, 1};
+  int64_t interval = 0;  // at most 397636000000 s with the tables' maxima: no overflow
+  for (size_t i = 0; i < units.size() && i < std::size(kSeconds); ++i) {
+    interval += int_arg(args, units[i], o) * kSeconds[i];
+    if (o->failed) return 0;
+  }
+  return interval;
+}
+
 const tz_zone *zone_arg(yyjson_val *args, const tool_arg &arg, char key[TOOL_ZONE_KEY_SIZE], tool_out *o) {
   const char *name = arg.name;
   yyjson_val *v = json_member(args, name);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "tools/tool_arg.h"
 #include "tz/tz.h"
@@ -27,6 +29,9 @@ void tool_err(tool_out *o, const char *fmt, ...) __attribute__((format(printf, 2
 void tool_free(tool_out *o);   // null-safe; zeroes the record
 // A whole-number argument in 0..arg.maximum; 0 when absent, null or in error.
 int int_arg(yyjson_val *args, const tool_arg &arg, tool_out *o);
+// The interval that four whole-number arguments name, in the order days,
+// hours, minutes, seconds: 0 after recording an error.
+int64_t interval_args(yyjson_val *args, std::span<const tool_arg> days_hours_minutes_seconds, tool_out *o);
 // A zone argument (absent or null: the local zone); null after recording an error.
 const tz_zone *zone_arg(yyjson_val *args, const tool_arg &arg, char key[TOOL_ZONE_KEY_SIZE], tool_out *o);
 

@@ -21,19 +21,8 @@ void run_time_ago(const tool_def &self, yyjson_val *args, tool_out *o) {
   char key[TOOL_ZONE_KEY_SIZE];
   const tz_zone *zone = zone_arg(args, self.args[TIME_AGO_ZONE], key, o);
   if (!zone) return;
-  // The seconds in each unit; the arguments' bounds are the tool table's.
-  static constexpr struct {
-    time_ago_arg arg;
-    int64_t unit;
-  } kUnits[] = {{TIME_AGO_DAYS, TZ_SECONDS_PER_DAY},
-                {TIME_AGO_HOURS, TZ_SECONDS_PER_HOUR},
-                {TIME_AGO_MINUTES, TZ_SECONDS_PER_MINUTE},
-                {TIME_AGO_SECONDS, 1}};
-  int64_t interval = 0;  // at most 397636000000 s: no overflow
-  for (const auto &u : kUnits) {
-    interval += int_arg(args, self.args[static_cast<size_t>(u.arg)], o) * u.unit;
-    if (o->failed) return;
-  }
+  const int64_t interval = interval_args(args, self.args.subspan(TIME_AGO_DAYS, 4), o);
+  if (o->failed) return;
   const int64_t now = time_now_utc();
   tool_start(o);
   if (o->failed) return;
