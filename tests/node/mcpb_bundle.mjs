@@ -37,7 +37,10 @@ let args = (config.args ?? []).map(here);
 if (wine) [command, args] = [wine, [command, ...args]];
 if (qemu) [command, args] = [qemu, [path.join(path.dirname(command), `linux-${arch}`, "plugin_time"), ...args]];
 
-const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" });
+// A host that renders MCP Apps: the bundle's view must be the server's.
+const apps = manifest._meta["io.modelcontextprotocol/ui"];
+const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" },
+  { capabilities: { extensions: { "io.modelcontextprotocol/ui": { mimeTypes: [apps.mimeType] } } } });
 await client.connect(new StdioClientTransport({
   command, args, stderr: "ignore",
   env: { ...(config.env ?? {}), TZ: "UTC", KD_TIME_NOW: "2026-07-01T12:00:00Z",
@@ -49,6 +52,10 @@ assert.equal(client.getServerVersion().version, manifest.version);
 // The manifest promises what the server lists.
 const { tools } = await client.listTools();
 assert.deepEqual(tools.map((t) => ({ name: t.name, description: t.description })), manifest.tools);
+
+const { resources } = await client.listResources();
+assert.deepEqual(resources.map((r) => [r.uri, r.mimeType]), [[apps.resourceUri, apps.mimeType]]);
+assert.deepEqual(tools.filter((t) => t._meta?.ui?.resourceUri === apps.resourceUri).map((t) => t.name).sort(), [...apps.tools].sort());
 
 const calls = {
   get_current_time: [{ timezone: "Asia/Tokyo" }, (r) => r.datetime === "2026-07-01T21:00:00+09:00"],
