@@ -212,6 +212,17 @@ cp "$work/arm64/plugin_time" "$bundle/server/linux-aarch64/"
 cp "$work/plugin_time.exe" "$bundle/server/"
 cp -r "$licenses" "$bundle/licenses"
 cp "$root/README.md" "$root/LICENSE" "$bundle/"
+# The MCP Apps view, as the server offers it to a host that declares the
+# extension: its resource and the tools whose results it shows. The manifest
+# has no place for a tool's own _meta, so the bundle states it in its _meta.
+apps_replies=$(printf '%s\n' \
+  '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{"extensions":{"io.modelcontextprotocol/ui":{"mimeTypes":["text/html;profile=mcp-app"]}}}}}' \
+  '{"jsonrpc":"2.0","id":2,"method":"resources/list"}' '{"jsonrpc":"2.0","id":3,"method":"tools/list"}' |
+  "$build/plugin_time" --mcp)
+view_uri=$(printf '%s\n' "$apps_replies" | sed -n '2s/.*"uri":"\(ui:[^"]*\)".*/\1/p')
+view_tools=$(printf '%s\n' "$apps_replies" | sed -n 3p | sed 's/{"name"/\n{"name"/g' |
+  sed -n 's/^{"name":\("[^"]*"\).*"resourceUri".*/\1/p' | paste -sd, - | sed 's/,/, /g')
+[ -n "$view_uri" ] && [ -n "$view_tools" ] || { echo "package: the server offers no MCP Apps view" >&2; exit 1; }
 cat > "$bundle/manifest.json" <<MANIFEST
 {
   "manifest_version": "0.4",
@@ -250,7 +261,10 @@ cat > "$bundle/manifest.json" <<MANIFEST
 $("$build/plugin_time" --schema | sed 's/},{"name"/}\n{"name"/g' |
   sed -n 's/^\[\{0,1\}{"name":\("[^"]*"\),"description":\("[^"]*"\).*/    { "name": \1, "description": \2 },/p' | sed '$ s/,$//')
   ],
-  "compatibility": { "platforms": ["linux", "win32"] }
+  "compatibility": { "platforms": ["linux", "win32"] },
+  "_meta": {
+    "io.modelcontextprotocol/ui": { "resourceUri": "$view_uri", "mimeType": "text/html;profile=mcp-app", "tools": [$view_tools] }
+  }
 }
 MANIFEST
 repro_zip "$bundle" "$mcpb"

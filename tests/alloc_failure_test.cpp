@@ -188,6 +188,9 @@ TEST_F(MemoryRunsOut, McpSessionInBothEras) {
       ",\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
       "\"io.modelcontextprotocol/clientCapabilities\":{}}";
   const std::string call = R"("name":"convert_time","arguments":{"time":"09:00","target_timezone":"Asia/Kolkata"})";
+  const std::string apps_meta =
+      R"("_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28","io.modelcontextprotocol/clientCapabilities":)"
+      R"({"extensions":{"io.modelcontextprotocol/ui":{"mimeTypes":["text/html;profile=mcp-app"]}}}})";
   const std::string session[][2] = {
       {"1", R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"},
       {"2", R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"},
@@ -196,6 +199,10 @@ TEST_F(MemoryRunsOut, McpSessionInBothEras) {
       {"5", R"({"jsonrpc":"2.0","id":5,"method":"tools/list","params":{)" + meta.substr(1) + "}}"},
       {"6", R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{)" + call + meta + "}}"},
       {"7", R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"get_time_ago","arguments":{"days_ago":-1}}})"},
+      // A client that declares MCP Apps: the tools' links and the view's text.
+      {"8", R"({"jsonrpc":"2.0","id":8,"method":"tools/list","params":{)" + apps_meta + "}}"},
+      {"9", R"({"jsonrpc":"2.0","id":9,"method":"resources/read","params":{"uri":"ui://plugin_time/world-time.html",)" +
+                apps_meta + "}}"},
   };
   for (const auto &[id, line] : session) {
     SCOPED_TRACE(line);

@@ -29,7 +29,7 @@ yyjson_mut_val *property(yyjson_mut_doc *doc, const tool_arg &a, const char *loc
 
 }  // namespace
 
-char *tools_list_json(std::span<const tool_def> tools) {
+char *tools_list_json(std::span<const tool_def> tools, const char *view_uri) {
   const char *local = tz_local_name();
   bool out_of_memory = false;
   const yyjson_alc watched = json_watching_alc(&out_of_memory);
@@ -61,6 +61,10 @@ char *tools_list_json(std::span<const tool_def> tools) {
     yyjson_mut_val *annotations = yyjson_mut_obj_add_obj(d, obj, "annotations");
     yyjson_mut_obj_add_bool(d, annotations, "readOnlyHint", true);
     yyjson_mut_obj_add_bool(d, annotations, "openWorldHint", false);
+    if (view_uri && tool.shown_in_view) {
+      yyjson_mut_val *ui = yyjson_mut_obj_add_obj(d, yyjson_mut_obj_add_obj(d, obj, "_meta"), "ui");
+      add_str(d, ui, "resourceUri", view_uri);
+    }
   }
   return out_of_memory ? nullptr : yyjson_mut_write(d, 0, nullptr);
 }

@@ -96,7 +96,8 @@ inline constexpr tool_def MODERN_TOOLS[] = {
      .title = "Current time",
      .output_schema = MODERN_READING_OUTPUT,
      .run = run_modern_current_time,
-     .args = MODERN_CURRENT_ARGS},
+     .args = MODERN_CURRENT_ARGS,
+     .shown_in_view = true},
     {.name = "convert_time",
      .description = "Convert a time of day on a date (today when none is given) from one timezone to another, "
                     "with that day's clock changes applied. Times as H:MM, HH:MM, HH:MM:SS or 12-hour (9:30pm); "
@@ -104,7 +105,8 @@ inline constexpr tool_def MODERN_TOOLS[] = {
      .title = "Convert a time between timezones",
      .output_schema = MODERN_CONVERT_OUTPUT,
      .run = run_modern_conversion,
-     .args = MODERN_CONVERT_ARGS},
+     .args = MODERN_CONVERT_ARGS,
+     .shown_in_view = true},
     {.name = "get_time_ago",
      .description = "Get the time a given number of days, hours, minutes and seconds ago in a timezone named as "
                     "people write it.",

@@ -15,4 +15,5 @@ struct tool_def {
   // Runs the tool on args (an object, or null for none), filling the record.
   void (*run)(const tool_def &self, yyjson_val *args, tool_out *o);
   std::span<const tool_arg> args;  // a constexpr array of the table's, so its size is the count
+  bool shown_in_view = false;      // a host that renders MCP Apps shows its results in the World time view
 };

@@ -2,14 +2,7 @@
 #   cmake -DPAGE=... -DBOOT=... -DAPPLY=... -DOUT=... -P embed.cmake
 # The page's two marker comments become the bytes 0x01 and 0x02, so the
 # source files stay valid HTML that a browser can open.
-function(c_array var file out_var)
-  file(READ "${file}" hex HEX)
-  string(LENGTH "${hex}" n)
-  math(EXPR size "${n} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${hex}")
-  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n  " body "${body}")
-  set(${out_var} "extern const char ${var}[] = {\n  ${body}0};\nextern const size_t ${var}_SIZE = ${size};\n\n" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/c_array.cmake)
 
 file(READ "${PAGE}" page)
 foreach(marker "<!--@theme-boot-->" "<!--@theme-apply-->")

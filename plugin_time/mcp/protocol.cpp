@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "mcp/apps.h"
 #include "mcp/reply.h"
 #include "mcp/server_identity.h"
 #include "text/json_doc.h"
@@ -28,6 +29,12 @@ struct mcp_answer {
   buf_owner data;          // the error's data, a JSON text; empty for none
 };
 
+// What the server knows of the client when it answers one request.
+struct mcp_client {
+  mcp_era era = mcp_era::legacy;
+  bool apps = false;  // it declared the MCP Apps extension, for this request or its session
+};
+
 void fail(mcp_answer *a, int code, std::string_view message) {
   a->error = code;
   put(&a->message, message);
@@ -39,30 +46,30 @@ void unknown_name(mcp_answer *a, const char *what, std::string_view name) {
   put(&a->message, name);
 }
 
-void handle_initialize(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
+void handle_initialize(const jsonrpc_message &, const mcp_client &c, mcp_answer *a) {
   buf_t *b = a->members;
   buf_puts(b, "\"protocolVersion\":\"");
   put(b, MCP_VERSION_LEGACY);
   buf_puts(b, "\",\"capabilities\":");
-  mcp_capabilities(b, era);
+  mcp_capabilities(b, c.era, c.apps);
   buf_puts(b, ",\"serverInfo\":");
   mcp_server_info(b);
   buf_puts(b, ",\"instructions\":");
-  mcp_instructions(b, era);
+  mcp_instructions(b, c.era);
 }
 
-void handle_discover(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
+void handle_discover(const jsonrpc_message &, const mcp_client &c, mcp_answer *a) {
   buf_t *b = a->members;
   buf_puts(b, "\"supportedVersions\":");
   put(b, MCP_SUPPORTED_VERSIONS_JSON);
   buf_puts(b, ",\"capabilities\":");
-  mcp_capabilities(b, era);
+  mcp_capabilities(b, c.era, c.apps);
   buf_puts(b, ",\"instructions\":");
-  mcp_instructions(b, era);
+  mcp_instructions(b, c.era);
   a->cacheable = true;
 }
 
-void handle_ping(const jsonrpc_message &, mcp_era, mcp_answer *) {}
+void handle_ping(const jsonrpc_message &, const mcp_client &, mcp_answer *) {}
 
 // Each era's tools: the 2026-07-28 era takes names and times as people
 // write them and has a time-span tool; the 2025-06-18 era keeps its bytes.
@@ -71,8 +78,8 @@ std::span<const tool_def> tools_of(mcp_era era) {
   return TOOLS;
 }
 
-void handle_tools_list(const jsonrpc_message &, mcp_era era, mcp_answer *a) {
-  const heap_text catalogue(tools_list_json(tools_of(era)));
+void handle_tools_list(const jsonrpc_message &, const mcp_client &c, mcp_answer *a) {
+  const heap_text catalogue(tools_list_json(tools_of(c.era), c.apps ? MCP_APPS_VIEW_URI : nullptr));
   if (!catalogue) buf_fail(a->members);
   buf_puts(a->members, "\"tools\":");
   buf_puts(a->members, catalogue.get());
@@ -83,7 +90,7 @@ yyjson_val *param(const jsonrpc_message &m, const char *key) {
   return yyjson_is_obj(m.params) ? json_member(m.params, key) : nullptr;
 }
 
-void handle_tools_call(const jsonrpc_message &m, mcp_era era, mcp_answer *a) {
+void handle_tools_call(const jsonrpc_message &m, const mcp_client &c, mcp_answer *a) {
   yyjson_val *name = param(m, "name");
   if (!yyjson_is_str(name)) return fail(a, JSONRPC_INVALID_PARAMS, "tools/call needs params.name");
   // Arguments that are there but not an object would otherwise run the tool
@@ -91,25 +98,32 @@ void handle_tools_call(const jsonrpc_message &m, mcp_era era, mcp_answer *a) {
   yyjson_val *args = param(m, "arguments");
   if (args && !yyjson_is_obj(args) && !yyjson_is_null(args))
     return fail(a, JSONRPC_INVALID_PARAMS, "Invalid params: arguments must be an object");
-  const tool_def *tool = tool_find(json_str_view(name), tools_of(era));
+  const tool_def *tool = tool_find(json_str_view(name), tools_of(c.era));
   if (!tool) return unknown_name(a, "Unknown tool: ", json_str_view(name));
   tool_record record;
   tool_call(*tool, yyjson_is_obj(args) ? args : nullptr, &record);
   tool_mcp_members(a->members, &record);
 }
 
-// The server has no resources and no prompts: reading any is the revision's
-// not-found error, the resource's URI in its data as the revisions show it.
-void handle_resources_read(const jsonrpc_message &m, mcp_era era, mcp_answer *a) {
+// The server has no prompts, and one resource, the MCP Apps view, for the
+// clients that declared the extension: reading anything else is the
+// revision's not-found error, the resource's URI in its data as the
+// revisions show it.
+void handle_resources_read(const jsonrpc_message &m, const mcp_client &c, mcp_answer *a) {
   yyjson_val *uri = param(m, "uri");
   if (!yyjson_is_str(uri)) return fail(a, JSONRPC_INVALID_PARAMS, "resources/read needs params.uri");
-  fail(a, era == mcp_era::modern ? JSONRPC_INVALID_PARAMS : MCP_RESOURCE_NOT_FOUND_LEGACY, "Resource not found");
+  if (c.apps && json_str_view(uri) == MCP_APPS_VIEW_URI_TEXT) {
+    mcp_apps_contents(a->members);
+    a->cacheable = true;
+    return;
+  }
+  fail(a, c.era == mcp_era::modern ? JSONRPC_INVALID_PARAMS : MCP_RESOURCE_NOT_FOUND_LEGACY, "Resource not found");
   buf_puts(&a->data, "{\"uri\":");
   json_strn(&a->data, yyjson_get_str(uri), yyjson_get_len(uri));
   buf_putc(&a->data, '}');
 }
 
-void handle_prompts_get(const jsonrpc_message &m, mcp_era, mcp_answer *a) {
+void handle_prompts_get(const jsonrpc_message &m, const mcp_client &, mcp_answer *a) {
   yyjson_val *name = param(m, "name");
   if (!yyjson_is_str(name)) return fail(a, JSONRPC_INVALID_PARAMS, "prompts/get needs params.name");
   unknown_name(a, "Unknown prompt: ", json_str_view(name));
@@ -119,9 +133,13 @@ void empty_list(mcp_answer *a, const char *members) {
   buf_puts(a->members, members);
   a->cacheable = true;
 }
-void handle_resources_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"resources\":[]"); }
-void handle_templates_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"resourceTemplates\":[]"); }
-void handle_prompts_list(const jsonrpc_message &, mcp_era, mcp_answer *a) { empty_list(a, "\"prompts\":[]"); }
+void handle_resources_list(const jsonrpc_message &, const mcp_client &c, mcp_answer *a) {
+  if (!c.apps) return empty_list(a, "\"resources\":[]");
+  mcp_apps_resources(a->members);
+  a->cacheable = true;
+}
+void handle_templates_list(const jsonrpc_message &, const mcp_client &, mcp_answer *a) { empty_list(a, "\"resourceTemplates\":[]"); }
+void handle_prompts_list(const jsonrpc_message &, const mcp_client &, mcp_answer *a) { empty_list(a, "\"prompts\":[]"); }
 
 constexpr unsigned kLegacy = 1u << static_cast<unsigned>(mcp_era::legacy);
 constexpr unsigned kModern = 1u << static_cast<unsigned>(mcp_era::modern);
@@ -129,7 +147,7 @@ constexpr unsigned kModern = 1u << static_cast<unsigned>(mcp_era::modern);
 struct mcp_method {
   std::string_view name;
   unsigned eras;  // the eras that have it, as a set of kLegacy and kModern
-  void (*handle)(const jsonrpc_message &m, mcp_era era, mcp_answer *a);
+  void (*handle)(const jsonrpc_message &m, const mcp_client &c, mcp_answer *a);
 };
 
 // ping, logging/setLevel and subscriptions/listen are not offered in the
@@ -173,7 +191,17 @@ bool refused_by_era(const mcp_era_verdict &verdict, mcp_answer *a) {
 // must have an id to answer with), then its era, then its method, whose
 // members go straight into the result frame opened in reply. A handler that
 // answers with an error leaves whatever it wrote to be discarded.
-void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_headers *http,
+// The client as this request shows it: a modern request declares its
+// capabilities in its _meta; a legacy one has the capabilities its session's
+// initialize declared, and an initialize declares them for the session.
+mcp_client client_of(const jsonrpc_message &m, mcp_era era, mcp_session *session) {
+  if (era == mcp_era::modern)
+    return {era, mcp_apps_declared(json_member(param(m, "_meta"), MCP_META_CLIENT_CAPABILITIES))};
+  if (session && m.method == "initialize") session->apps = mcp_apps_declared(param(m, "capabilities"));
+  return {era, session && session->apps};
+}
+
+void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_headers *http, mcp_session *session,
                     const mcp_reply_to &to, buf_t *reply, mcp_outcome *o, mcp_answer *a) {
   if (modern_form && !jsonrpc_id_valid(m.id))
     return o->refused = true, fail(a, JSONRPC_INVALID_REQUEST, "Invalid request: id must be a string or an integer");
@@ -187,13 +215,14 @@ void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_h
   if (!method) return fail(a, JSONRPC_METHOD_NOT_FOUND, "Method not found");
   mcp_open_result(reply, to, o->era);
   a->members = reply;
-  method->handle(m, o->era, a);
+  method->handle(m, client_of(m, o->era, session), a);
   if (!a->error) mcp_close_result(reply, o->era, a->cacheable);
 }
 
 }  // namespace
 
-mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, const mcp_http_headers *http) {
+mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, const mcp_http_headers *http,
+                               mcp_session *session) {
   const jsonrpc_message msg = jsonrpc_classify(bytes, len);
   const bool modern_form = mcp_modern_form(msg, http);
   // An id a reply may not carry is left out in the modern form and is null
@@ -222,7 +251,7 @@ mcp_outcome mcp_handle_message(const char *bytes, size_t len, buf_t *reply, cons
     case jsonrpc_kind::notification:
       return o;
     case jsonrpc_kind::request:
-      answer_request(msg, modern_form, http, to, reply, &o, &a);
+      answer_request(msg, modern_form, http, session, to, reply, &o, &a);
       break;
   }
   o.replied = true;

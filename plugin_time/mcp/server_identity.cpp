@@ -1,13 +1,20 @@
 // The server's identity, read by initialize and server/discover alike.
 #include "mcp/server_identity.h"
+#include "mcp/apps.h"
 #include "tools/modern_table.h"
 #include "tools/tool_table.h"
 #include "tz/tz.h"
 
 void mcp_server_info(buf_t *b) { buf_add(b, MCP_SERVER_INFO_JSON, sizeof MCP_SERVER_INFO_JSON - 1); }
 
-void mcp_capabilities(buf_t *b, mcp_era era) {
-  buf_puts(b, era == mcp_era::legacy ? "{\"tools\":{\"listChanged\":false}}" : "{\"tools\":{},\"resources\":{},\"prompts\":{}}");
+void mcp_capabilities(buf_t *b, mcp_era era, bool apps) {
+  buf_puts(b, era == mcp_era::legacy ? "{\"tools\":{\"listChanged\":false}" : "{\"tools\":{},\"resources\":{},\"prompts\":{}");
+  if (apps) {
+    if (era == mcp_era::legacy) buf_puts(b, ",\"resources\":{}");
+    buf_putc(b, ',');
+    mcp_apps_capability(b);
+  }
+  buf_putc(b, '}');
 }
 
 namespace {

@@ -13,7 +13,9 @@
 void mcp_server_info(buf_t *b);
 // Legacy: {"tools":{"listChanged":false}}; modern: the tools, and the
 // resources and prompts whose (empty) lists it serves, without listChanged
-// (a stateless server has no stream to announce a change on).
-void mcp_capabilities(buf_t *b, mcp_era era);
+// (a stateless server has no stream to announce a change on). For a client
+// that declared the MCP Apps extension (apps), the resources that the view
+// is (legacy) and the extension follow.
+void mcp_capabilities(buf_t *b, mcp_era era, bool apps = false);
 // The era's instructions as a JSON string; they name the host's local zone.
 void mcp_instructions(buf_t *b, mcp_era era);

@@ -15,11 +15,11 @@
 namespace {
 
 // Answers one complete line (an empty one gets no reply) and flushes.
-void serve_line(char *line, size_t len, FILE *out) {
+void serve_line(char *line, size_t len, FILE *out, mcp_session *session) {
   if (len == 0) return;
   line[len] = '\0';
   buf_owner reply;
-  const mcp_outcome o = mcp_handle_message(line, len, &reply);
+  const mcp_outcome o = mcp_handle_message(line, len, &reply, nullptr, session);
   if (!o.replied) return;
   std::fwrite(o.reply.data(), 1, o.reply.size(), out);
   std::fputc('\n', out);
@@ -41,6 +41,7 @@ int mcp_serve(FILE *in, FILE *out, FILE *err) {
     std::fprintf(err, "%s: the MCP server cannot start: " OUT_OF_MEMORY_TEXT " for its 1 MiB line buffer\n", PROGRAM_NAME);
     return 1;
   }
+  mcp_session session;  // what this client's initialize declared
   size_t len = 0;
   for (size_t got; (got = stdio_read_some(in, piece, kPiece)) > 0;) {
     for (size_t at = 0; at < got;) {
@@ -51,13 +52,13 @@ int mcp_serve(FILE *in, FILE *out, FILE *err) {
       len += keep;
       at += run;
       if (nl) {
-        serve_line(line, len, out);
+        serve_line(line, len, out, &session);
         len = 0;
         ++at;
       }
     }
   }
-  serve_line(line, len, out);  // a last line without its line feed
+  serve_line(line, len, out, &session);  // a last line without its line feed
   return 0;
 }
 

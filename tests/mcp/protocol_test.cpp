@@ -21,9 +21,9 @@ struct Answer {
   std::string reply;
 };
 
-Answer answer(const std::string &message, const mcp_http_headers *http = nullptr) {
+Answer answer(const std::string &message, const mcp_http_headers *http = nullptr, mcp_session *session = nullptr) {
   buf_owner reply;
-  const mcp_outcome o = mcp_handle_message(message.c_str(), message.size(), &reply, http);
+  const mcp_outcome o = mcp_handle_message(message.c_str(), message.size(), &reply, http, session);
   return {o.replied, std::string(o.reply)};
 }
 
@@ -95,4 +95,27 @@ TEST(McpProtocol, OutOfMemoryReplyNamesItsRequest) {
     SCOPED_TRACE(c.id_json.substr(0, 40));
     EXPECT_EQ(reply_for(c.id_json, c.with_id), c.reply);
   }
+}
+
+// A 2025-06-18 client declares MCP Apps once, at initialize: a stdio
+// session remembers it for the requests that follow, until an initialize
+// says otherwise; without a session (over HTTP) nothing is remembered.
+TEST(McpProtocol, SessionRemembersTheAppsDeclaration) {
+  const std::string declaring =
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{"extensions":{"io.modelcontextprotocol/ui":{"mimeTypes":["text/html;profile=mcp-app"]}}}}})";
+  const std::string plain = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})";
+  const std::string list = R"({"jsonrpc":"2.0","id":2,"method":"resources/list"})";
+  const std::string empty = R"({"jsonrpc":"2.0","id":2,"result":{"resources":[]}})";
+  const std::string offered = R"({"jsonrpc":"2.0","id":2,"result":{"resources":[{"uri":"ui://plugin_time/world-time.html",)";
+
+  mcp_session session;
+  EXPECT_NE(answer(declaring, nullptr, &session).reply.find(
+                R"("capabilities":{"tools":{"listChanged":false},"resources":{},"extensions":{"io.modelcontextprotocol/ui":{}}})"),
+            std::string::npos);
+  EXPECT_EQ(answer(list, nullptr, &session).reply.substr(0, offered.size()), offered);
+  EXPECT_NE(answer(plain, nullptr, &session).reply.find(R"("capabilities":{"tools":{"listChanged":false}},)"), std::string::npos);
+  EXPECT_EQ(answer(list, nullptr, &session).reply, empty);
+
+  EXPECT_NE(answer(declaring).reply.find(R"("capabilities":{"tools":{"listChanged":false}},)"), std::string::npos);
+  EXPECT_EQ(answer(list).reply, empty);
 }

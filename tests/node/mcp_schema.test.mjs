@@ -38,6 +38,7 @@ const RESULTS = {
   "server/discover": "DiscoverResultResponse", "tools/list": "ListToolsResultResponse",
   "tools/call": "CallToolResultResponse", "resources/list": "ListResourcesResultResponse",
   "resources/templates/list": "ListResourceTemplatesResultResponse", "prompts/list": "ListPromptsResultResponse",
+  "resources/read": "ReadResourceResultResponse",
 };
 const ERRORS = { "-32700": "ParseError", "-32600": "InvalidRequestError", "-32601": "MethodNotFoundError",
   "-32602": "InvalidParamsError", "-32603": "InternalError" };
@@ -80,6 +81,19 @@ const good = [
   ["method not found", request(12, "ping")],
   ["initialize, removed", request(13, "initialize")],
 ].map(([label, body]) => [label, JSON.stringify(body), {}, body.method]);
+
+// The same from a client that declares MCP Apps: the view's resource, the
+// tools' links to it and the extension in the capabilities.
+const VIEW = "ui://plugin_time/world-time.html";
+const APPS_META = { ...META, "io.modelcontextprotocol/clientCapabilities": {
+  extensions: { "io.modelcontextprotocol/ui": { mimeTypes: ["text/html;profile=mcp-app"] } } } };
+const apps = (id, method, params = {}) => ({ jsonrpc: "2.0", id, method, params: { ...params, _meta: APPS_META } });
+good.push(...[
+  ["MCP Apps: discover", apps(21, "server/discover")],
+  ["MCP Apps: tools/list", apps(22, "tools/list")],
+  ["MCP Apps: resources/list", apps(23, "resources/list")],
+  ["MCP Apps: resources/read of the view", apps(24, "resources/read", { uri: VIEW }), { HTTP_MCP_NAME: VIEW }],
+].map(([label, body, extra = {}]) => [label, JSON.stringify(body), extra, body.method]));
 
 const bad = [
   ["batch", JSON.stringify([request(1, "tools/list")])],

@@ -38,6 +38,9 @@ const base = manifest.server.mcp_config;
 const { platform_overrides: overrides, ...plain } = base;
 const forPlatform = { ...plain, ...(overrides?.[platform] ?? {}) };
 
+// A host that renders MCP Apps: the bundle's view must be the server's.
+const apps = manifest._meta["io.modelcontextprotocol/ui"];
+
 // The command a host runs for the user's settings: the mcpb package's own
 // substitution of ${__dirname} and ${user_config.*} (given the platform's
 // configuration, as it picks it by the host's platform).
@@ -56,7 +59,8 @@ async function launch(userConfig) {
   });
   let stderr = "";
   transport.stderr?.on("data", (d) => (stderr += d));
-  const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" });
+  const client = new Client({ name: "plugin-time-bundle-check", version: "1.0.0" },
+    { capabilities: { extensions: { "io.modelcontextprotocol/ui": { mimeTypes: [apps.mimeType] } } } });
   try {
     await client.connect(transport);
   } catch (e) {
@@ -81,6 +85,10 @@ assert.equal(tokyo.datetime, "2026-07-01T21:00:00+09:00");
 // The manifest promises what the server lists.
 const { tools } = await client.listTools();
 assert.deepEqual(tools.map((t) => ({ name: t.name, description: t.description })), manifest.tools);
+
+const { resources } = await client.listResources();
+assert.deepEqual(resources.map((r) => [r.uri, r.mimeType]), [[apps.resourceUri, apps.mimeType]]);
+assert.deepEqual(tools.filter((t) => t._meta?.ui?.resourceUri === apps.resourceUri).map((t) => t.name).sort(), [...apps.tools].sort());
 
 const calls = {
   get_current_time: [{ timezone: "Asia/Tokyo" }, (r) => r.datetime === "2026-07-01T21:00:00+09:00"],
