@@ -195,7 +195,7 @@ make_deb arm64 libc6-dev-arm64-cross
 zipdir=$work/zip/plugin_time-${version}-win64
 mkdir -p "$zipdir/licenses"
 cp "$work/plugin_time.exe" "$root/README.md" "$root/LICENSE" "$build/examples/mcp-windows.json" "$zipdir/"
-cp "$licenses"/{README,yyjson-LICENSE,GCC-RUNTIME-LIBRARY-EXCEPTION,GPL-3,mingw-w64-copyright} "$zipdir/licenses/"
+cp "$licenses"/{README,yyjson-LICENSE,GCC-RUNTIME-LIBRARY-EXCEPTION,GPL-3,mingw-w64-copyright,unicode-cldr-copyright} "$zipdir/licenses/"
 repro_zip "$work/zip" "$zip"
 echo "package: $zip"
 
