@@ -107,7 +107,10 @@ bool people_zone_arg(yyjson_val *args, const tool_arg &arg, int64_t now, zone_re
     case zone_name_kind::exact:
     case zone_name_kind::unique:
       ref->zone = r.zone;
-      copy_cut(ref->name, r.kind == zone_name_kind::exact ? ref->asked : r.zone_name);
+      if (r.kind == zone_name_kind::exact)
+        std::memcpy(ref->name, ref->asked, sizeof ref->name);  // the name as given, already cut
+      else
+        copy_cut(ref->name, r.zone_name);
       ref->matched_by = r.kind == zone_name_kind::unique ? r.matched_by : nullptr;
       return true;
     case zone_name_kind::fixed_offset:

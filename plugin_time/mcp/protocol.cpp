@@ -148,19 +148,20 @@ struct mcp_method {
   std::string_view name;
   unsigned eras;  // the eras that have it, as a set of kLegacy and kModern
   void (*handle)(const jsonrpc_message &m, const mcp_client &c, mcp_answer *a);
+  bool reads_client = false;  // its answer depends on what the client declared (or, for initialize, declares)
 };
 
 // ping, logging/setLevel and subscriptions/listen are not offered in the
 // modern era: the revision dropped ping, and this server has nothing to log
 // or to notify of.
 constexpr std::array<mcp_method, 10> kMethods = {{
-    {"initialize", kLegacy, handle_initialize},
-    {"server/discover", kModern, handle_discover},
+    {"initialize", kLegacy, handle_initialize, true},
+    {"server/discover", kModern, handle_discover, true},
     {"ping", kLegacy, handle_ping},
-    {"tools/list", kLegacy | kModern, handle_tools_list},
+    {"tools/list", kLegacy | kModern, handle_tools_list, true},
     {"tools/call", kLegacy | kModern, handle_tools_call},
-    {"resources/list", kLegacy | kModern, handle_resources_list},
-    {"resources/read", kLegacy | kModern, handle_resources_read},
+    {"resources/list", kLegacy | kModern, handle_resources_list, true},
+    {"resources/read", kLegacy | kModern, handle_resources_read, true},
     {"resources/templates/list", kLegacy | kModern, handle_templates_list},
     {"prompts/list", kLegacy | kModern, handle_prompts_list},
     {"prompts/get", kLegacy | kModern, handle_prompts_get},
@@ -215,7 +216,7 @@ void answer_request(const jsonrpc_message &m, bool modern_form, const mcp_http_h
   if (!method) return fail(a, JSONRPC_METHOD_NOT_FOUND, "Method not found");
   mcp_open_result(reply, to, o->era);
   a->members = reply;
-  method->handle(m, client_of(m, o->era, session), a);
+  method->handle(m, method->reads_client ? client_of(m, o->era, session) : mcp_client{o->era, false}, a);
   if (!a->error) mcp_close_result(reply, o->era, a->cacheable);
 }
 
