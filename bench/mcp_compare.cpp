@@ -4,8 +4,11 @@
 // tools/call lines into a fresh server with its output to /dev/null; runs
 // alternate between the programs and the medians are compared.
 //
-//   mcp_compare OURS BASELINE FLOOR WORKDIR
+//   mcp_compare [--modern] OURS BASELINE FLOOR WORKDIR
 //   mcp_compare --eras OURS WORKDIR
+//
+// --modern: the calls as requests of the stateless revision (as --eras
+// sends them), against the floor replaying this build's modern replies.
 //
 // --eras: the same program given the same calls as legacy requests and as
 // requests of the stateless revision (protocol version and capabilities in
@@ -75,9 +78,11 @@ double per_second(const std::vector<double> &ms) { return kLines / median(ms) * 
 }  // namespace
 
 int main(int argc, char **argv) {
+  const bool modern = argc == 6 && std::string(argv[1]) == "--modern";
+  if (modern) --argc, ++argv;
   const bool eras = argc == 4 && std::string(argv[1]) == "--eras";
   if (argc != 5 && !eras) {
-    std::fprintf(stderr, "usage: mcp_compare OURS BASELINE FLOOR WORKDIR | mcp_compare --eras OURS WORKDIR\n");
+    std::fprintf(stderr, "usage: mcp_compare [--modern] OURS BASELINE FLOOR WORKDIR | mcp_compare --eras OURS WORKDIR\n");
     return 2;
   }
   // Every run on the same core (children inherit it): no migrations between
@@ -86,6 +91,10 @@ int main(int argc, char **argv) {
   CPU_ZERO(&one);
   CPU_SET(sysconf(_SC_NPROCESSORS_ONLN) > 1 ? 1 : 0, &one);
   sched_setaffinity(0, sizeof one, &one);
+  const char *meta =
+      ",\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
+      "\"io.modelcontextprotocol/clientCapabilities\":{},"
+      "\"io.modelcontextprotocol/clientInfo\":{\"name\":\"bench\",\"version\":\"1.0.0\"}}";
   const Kind kinds[] = {
       {"get_current_time", "\"name\":\"get_current_time\",\"arguments\":{\"timezone\":\"Europe/Berlin\"}"},
       {"convert_time",
@@ -96,10 +105,6 @@ int main(int argc, char **argv) {
   };
   if (eras) {
     const std::string ours = argv[2], dir = argv[3];
-    const char *meta =
-        ",\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
-        "\"io.modelcontextprotocol/clientCapabilities\":{},"
-        "\"io.modelcontextprotocol/clientInfo\":{\"name\":\"bench\",\"version\":\"1.0.0\"}}";
     std::printf("%-18s %12s %12s %16s\n", "tool", "legacy/s", "modern/s", "modern cost x");
     for (const Kind &k : kinds) {
       const std::string legacy_in = dir + "/" + k.name + ".legacy.in", modern_in = dir + "/" + k.name + ".modern.in";
@@ -120,7 +125,7 @@ int main(int argc, char **argv) {
               "x floor");
   for (const Kind &k : kinds) {
     const std::string in = dir + "/" + k.name + ".in", replies = dir + "/" + k.name + ".replies";
-    write_calls(in, k, "");
+    write_calls(in, k, modern ? meta : "");
     // The floor writes what ours writes; the two builds must agree byte for byte.
     run_ms({ours, "--mcp"}, in, replies);
     run_ms({baseline, "--mcp"}, in, dir + "/baseline.out");

@@ -10,8 +10,8 @@ namespace {
 
 const char *message_of(const tool_out *o) { return o->err ? o->err : "error"; }  // err is set unless out of memory
 
-heap_text result_text(const tool_out *o) {
-  return heap_text(o->doc ? yyjson_mut_write(o->doc, 0, nullptr) : nullptr);
+heap_text result_text(const tool_out *o, size_t *len = nullptr) {
+  return heap_text(o->doc ? yyjson_mut_write(o->doc, 0, len) : nullptr);
 }
 
 // A buffer's text handed over to the caller, or null when it is not whole.
@@ -31,12 +31,13 @@ void tool_mcp_members(buf_t *b, const tool_out *o) {
     buf_puts(b, "}],\"isError\":true");
     return;
   }
-  const heap_text r = result_text(o);
+  size_t len = 0;  // the writer's count, so the text is not measured again
+  const heap_text r = result_text(o, &len);
   if (o->doc && !r) buf_fail(b);  // a result that cannot be written is no empty result
   if (r) {
-    json_str(b, r.get());
+    json_strn(b, r.get(), len);
     buf_puts(b, "}],\"isError\":false,\"structuredContent\":");
-    buf_puts(b, r.get());
+    buf_add(b, r.get(), len);
   } else {
     json_str(b, "{}");
     buf_puts(b, "}],\"isError\":false");

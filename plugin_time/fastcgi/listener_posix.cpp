@@ -96,6 +96,7 @@ struct peer_conn {
   int fd = -1;
   int deadline_seconds = kDefaultDeadlineSeconds;
   bool in_request = false;  // a request's first bytes have come; its reply is not written yet
+  bool wait_first = false;  // a kept connection's reply is written: its next request is not there yet
   timespec request_end{};   // when that request must have been answered
 };
 
@@ -115,6 +116,14 @@ timespec wait_limit(const peer_conn &c) {
 // the time it is accepted.
 size_t socket_read(void *context, char *buf, size_t n) {
   peer_conn &c = *static_cast<peer_conn *>(context);
+  if (c.wait_first) {
+    // A web server sends a kept connection's next request only when a client
+    // asks, so a read now would find nothing. Whatever ends the wait, the
+    // read below decides, as it would have without it.
+    c.wait_first = false;
+    const timespec until = wait_limit(c);
+    wait_for(c.fd, POLLIN, &until);
+  }
   for (;;) {
     if (past_deadline(c)) return 0;
     const ssize_t got = recv(c.fd, buf, n, MSG_DONTWAIT);
@@ -148,7 +157,11 @@ bool socket_write(void *context, const char *buf, size_t n) {
 }
 
 // The reply is written: the connection's next bytes start the next request's clock.
-void request_done(void *context) { static_cast<peer_conn *>(context)->in_request = false; }
+void request_done(void *context) {
+  peer_conn &c = *static_cast<peer_conn *>(context);
+  c.in_request = false;
+  c.wait_first = true;
+}
 
 bool is_tcp(const sockaddr_storage &address) { return address.ss_family == AF_INET || address.ss_family == AF_INET6; }
 

@@ -28,6 +28,16 @@ bool no_control_bytes(std::string_view s) {
   return true;
 }
 
+// An integer's decimal digits, written without printf (whose set-up costs more
+// than the rest of a short reply's head).
+void put_uint(buf_t *b, unsigned long long v, bool negative) {
+  char digits[24];
+  char *at = digits + sizeof digits;
+  do *--at = static_cast<char>('0' + v % 10); while (v /= 10);
+  if (negative) *--at = '-';
+  buf_add(b, at, static_cast<size_t>(digits + sizeof digits - at));
+}
+
 // The id as the request had it, as compact JSON: integers and plain strings,
 // the ids clients send, are written straight into the reply; anything else
 // as the JSON writer writes it.
@@ -35,9 +45,11 @@ void write_id(buf_t *b, yyjson_val *id) {
   if (!id) {
     buf_puts(b, "null");
   } else if (yyjson_is_uint(id)) {
-    buf_printf(b, "%llu", static_cast<unsigned long long>(yyjson_get_uint(id)));
+    put_uint(b, yyjson_get_uint(id), false);
   } else if (yyjson_is_sint(id)) {
-    buf_printf(b, "%lld", static_cast<long long>(yyjson_get_sint(id)));
+    const long long v = yyjson_get_sint(id);
+    // The magnitude taken in unsigned arithmetic, where the most negative value has one.
+    put_uint(b, v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v), v < 0);
   } else if (yyjson_is_str(id) && no_control_bytes(json_str_view(id))) {
     json_strn(b, yyjson_get_str(id), yyjson_get_len(id));
   } else {

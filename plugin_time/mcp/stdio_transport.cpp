@@ -1,10 +1,11 @@
 // The MCP stdio transport: newline-delimited messages in, one reply line per
-// request out. Each line is answered and the reply flushed before the next
-// input byte is waited for, since a host sends a request and waits.
+// request out. Every line at hand is answered and the replies flushed before
+// the next input byte is waited for, since a host sends a request and waits.
 // Malformed input never ends the server.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "base/program_identity.h"
 #include "base/stdio_platform.h"
@@ -14,16 +15,51 @@
 
 namespace {
 
-// Answers one complete line (an empty one gets no reply) and flushes.
-void serve_line(char *line, size_t len, FILE *out, mcp_session *session) {
+// Replies wait here while more complete lines are at hand, and go out in one
+// write before the server waits for input: a pipelined client gets them all
+// at once, and one that sends a request and waits gets its reply at once.
+// Past kHeld bytes they go out early, so a run of large replies needs no
+// more memory.
+struct reply_queue {
+  buf_owner held;
+  FILE *out;
+};
+constexpr size_t kHeld = 65536;
+
+void flush(reply_queue *q) {
+  if (q->held.len) std::fwrite(q->held.data, 1, q->held.len, q->out);
+  std::fflush(q->out);
+  buf_clear(&q->held);
+}
+
+void queue_reply(reply_queue *q, std::string_view reply) {
+  if (buf_need(&q->held, reply.size() + 1) != 0) {
+    // No memory to hold it: what is held goes first, then this reply as it is.
+    flush(q);
+    buf_free(&q->held);  // the failed growth is forgotten; the next reply tries again
+    std::fwrite(reply.data(), 1, reply.size(), q->out);
+    std::fputc('\n', q->out);
+    std::fflush(q->out);
+    return;
+  }
+  std::memcpy(q->held.data + q->held.len, reply.data(), reply.size());
+  q->held.len += reply.size();
+  q->held.data[q->held.len++] = '\n';
+  q->held.data[q->held.len] = '\0';
+  if (q->held.len >= kHeld) flush(q);
+}
+
+// Answers one complete line (an empty one gets no reply). reply is the
+// memory every answer is written in, kept from line to line.
+void serve_line(char *line, size_t len, reply_queue *q, buf_owner *reply, mcp_session *session) {
   if (len == 0) return;
   line[len] = '\0';
-  buf_owner reply;
-  const mcp_outcome o = mcp_handle_message(line, len, &reply, nullptr, session);
-  if (!o.replied) return;
-  std::fwrite(o.reply.data(), 1, o.reply.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);
+  if (buf_ok(reply))
+    buf_clear(reply);
+  else
+    buf_free(reply);  // a failed answer's memory is not reused
+  const mcp_outcome o = mcp_handle_message(line, len, reply, nullptr, session);
+  if (o.replied) queue_reply(q, o.reply);
 }
 
 }  // namespace
@@ -42,6 +78,8 @@ int mcp_serve(FILE *in, FILE *out, FILE *err) {
     return 1;
   }
   mcp_session session;  // what this client's initialize declared
+  reply_queue queue{{}, out};
+  buf_owner reply;
   size_t len = 0;
   for (size_t got; (got = stdio_read_some(in, piece, kPiece)) > 0;) {
     for (size_t at = 0; at < got;) {
@@ -52,13 +90,15 @@ int mcp_serve(FILE *in, FILE *out, FILE *err) {
       len += keep;
       at += run;
       if (nl) {
-        serve_line(line, len, out, &session);
+        serve_line(line, len, &queue, &reply, &session);
         len = 0;
         ++at;
       }
     }
+    flush(&queue);  // before the read that may wait
   }
-  serve_line(line, len, out, &session);  // a last line without its line feed
+  serve_line(line, len, &queue, &reply, &session);  // a last line without its line feed
+  flush(&queue);
   return 0;
 }
 
