@@ -183,7 +183,7 @@ CONTROL
   normalise "$stage"
   dpkg-deb --build --root-owner-group "$stage" "$deb" >/dev/null
   echo "package: $deb"
-  # lintian: errors fail the run; the warnings kept are explained in the README.
+  # lintian: errors fail the run; the warnings kept are explained in docs/BUILDING.md.
   lintian --fail-on error "$deb" >&2 || { echo "package: lintian reports errors in $deb" >&2; exit 1; }
   debs+=("$deb")
 }
@@ -272,7 +272,7 @@ echo "package: $mcpb"
 
 # --- MCP registry entry ------------------------------------------------------------
 # What the registry lists for this release, from the facts above; publishing it
-# (with the registry's publisher CLI and the domain proven) is described in the README.
+# (with the registry's publisher CLI and the domain proven) is described in docs/BUILDING.md.
 cat > "$out/server.json" <<SERVER
 {
   "\$schema": "https://static.modelcontextprotocol.io/schemas/2025-12-11/server.schema.json",

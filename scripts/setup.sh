@@ -15,7 +15,8 @@ profile=${1:-run}
 packages=(g++ cmake make xz-utils ca-certificates tzdata lighttpd)
 if [ "$profile" = test ]; then
   packages+=(nginx spawn-fcgi libgtest-dev libgmock-dev libbenchmark-dev chromium libicu-dev libabsl-dev libcctz-dev wrk valgrind nodejs npm
-            g++-mingw-w64-x86-64-posix wine64 clang libclang-rt-dev gnuplot-nox)
+            g++-mingw-w64-x86-64-posix wine64 clang libclang-rt-dev gnuplot-nox
+            man-db)  # man: systemd-analyze verify looks up the manual page the units name
 fi
 
 # Node.js may come from another source than Debian; any node with npm will do (for

@@ -3,7 +3,8 @@
 # of the release is made with debootstrap under build/distro/ (and reused by
 # later runs), the checkout's committed state is cloned into it, and there
 # the steps of that release run in turn, each reported with its time:
-#   12 (bookworm): scripts/run.sh serving the page, then the test command;
+#   12 (bookworm): the Quick start's two commands as the cloned README writes
+#                  them: the first serving the page, then the test command;
 #   13 (trixie): the test command, scripts/package.sh and
 #                scripts/regen-tables.sh --check of the pinned release.
 # The host's apt proxy settings and CA certificates are carried in; the
@@ -74,6 +75,20 @@ for f in "$build"/deps/"$YYJSON_FILE" "$build"/tzdata/"$TZ_RELEASE"/fetched/* "$
   [ -f "$f" ] && cp "$f" "$target/work/deps/"
 done
 
+# The Quick start's two commands, read from the cloned README: the first sh
+# block under its heading, each line without its comment. They must be the
+# setup-and-serve command and the test command, in that order.
+quick_start=$(awk '/^## Quick start/ {on = 1; next} on && /^## / {exit}
+                   on && /^```sh/ {block = 1; next} block && /^```/ {exit} block' "$target/work/plugin_time/README.md" |
+              sed 's/[[:space:]]*#.*$//; /^[[:space:]]*$/d')
+mapfile -t quick <<<"$quick_start"
+if [ "${#quick[@]}" != 2 ] || [ "${quick[0]%% *}" != scripts/run.sh ] || [ "${quick[1]%% *}" != scripts/test.sh ]; then
+  echo "$name: FAIL the README's Quick start is not the two commands scripts/run.sh and scripts/test.sh:"
+  printf '  %s\n' "${quick[@]}"
+  exit 1
+fi
+run_command=${quick[0]} test_command=${quick[1]}
+
 status=0
 step() {  # LABEL COMMAND
   local started=$(date +%s) code=0
@@ -89,19 +104,21 @@ step() {  # LABEL COMMAND
     status=1
   fi
 }
-# The main job as a new user starts it: scripts/run.sh sets up, builds and
-# serves; the step passes once the page is served, and stops the server.
-serve_page='port=$((18000 + $$ % 1000)); scripts/run.sh --port $port > /work/serve.log 2>&1 & server=$!
+# The main job as a new user starts it: the README's scripts/run.sh sets up,
+# builds and serves (on a port of its own here, through PORT, which serve.sh
+# reads); the step passes once the page is served, and stops the server.
+serve_page='port=$((18000 + $$ % 1000)); PORT=$port RUN_COMMAND > /work/serve.log 2>&1 & server=$!
   for _ in $(seq 900); do
     curl -fsS "http://127.0.0.1:$port/plugin_time" 2>/dev/null | grep -q "<h1 class=\"embed-hide\">World time</h1>" && { kill $server; exit 0; }
     kill -0 $server 2>/dev/null || break; sleep 1
   done
   kill $server 2>/dev/null; tail -20 /work/serve.log; exit 1'
+serve_page=${serve_page//RUN_COMMAND/$run_command}
 if [ "$release" = 12 ]; then
   step run "$serve_page"
-  step test "scripts/test.sh"
+  step test "$test_command"
 else
-  step test "scripts/test.sh"
+  step test "$test_command"
   step package "scripts/package.sh"
   step regen-check "scripts/regen-tables.sh --check $TZ_RELEASE"
 fi
