@@ -159,9 +159,20 @@ make_deb() {
   # the same embedded tables, with no library to differ). Linked as a static PIE
   # it has the ELF type of a shared object without libraries it needs, which
   # lintian takes for a library lacking its prerequisites: it is told so.
+  # The two notes about the service unit are overridden only where this
+  # lintian knows their tags: an override of a tag it does not know is an
+  # error of its own (Debian 13's lintian has no init.d note).
   mkdir -p "$stage/usr/share/lintian/overrides"
-  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n# Started by its socket unit, which carries the [Install] section.\nplugin-time: systemd-service-file-missing-install-key [usr/lib/systemd/system/plugin_time-fastcgi.service]\n# Without systemd, the web server or spawn-fcgi starts the FastCGI processes (README); no daemon needs an init script.\nplugin-time: package-supports-alternative-init-but-no-init.d-script [usr/lib/systemd/system/plugin_time-fastcgi.service]\n' \
-    > "$stage/usr/share/lintian/overrides/plugin-time"
+  overrides=$stage/usr/share/lintian/overrides/plugin-time
+  printf '# A static PIE by design: one self-contained executable, loaded at a random address.\nplugin-time: shared-library-lacks-prerequisites [usr/bin/plugin_time]\n' > "$overrides"
+  override_known() {  # TAG COMMENT
+    if lintian-explain-tags "$1" >/dev/null 2>&1; then
+      printf '# %s\nplugin-time: %s [usr/lib/systemd/system/plugin_time-fastcgi.service]\n' "$2" "$1" >> "$overrides"
+    fi
+  }
+  override_known systemd-service-file-missing-install-key "Started by its socket unit, which carries the [Install] section."
+  override_known package-supports-alternative-init-but-no-init.d-script \
+    "Without systemd, the web server or spawn-fcgi starts the FastCGI processes (README); no daemon needs an init script."
   mkdir -p "$stage/DEBIAN"
   cat > "$stage/DEBIAN/control" <<CONTROL
 Package: plugin-time
