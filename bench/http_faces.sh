@@ -13,7 +13,6 @@ source "$(dirname "$0")/../scripts/common.sh"  # sets root and build
 seconds=${1:-5}
 rounds=${2:-3}
 exe=$build/plugin_time
-checker=$root/tests/load/check_replies.lua
 for tool in wrk lighttpd curl; do
   command -v "$tool" >/dev/null || { echo "http_faces: $tool is not installed" >&2; exit 1; }
 done
@@ -44,35 +43,13 @@ trap 'kill $server_pid 2>/dev/null; wait $server_pid 2>/dev/null || true' EXIT
 base=http://127.0.0.1:$port
 for _ in $(seq 100); do curl -fs "$base/fastcgi?action=info" >/dev/null 2>&1 && break; sleep 0.1; done
 
-current='action=current&timezone=Europe%2FBerlin'
-mcp_body='{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"convert_time","arguments":{"time":"09:00","source_timezone":"America/New_York","target_timezone":"Asia/Kolkata"},"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28","io.modelcontextprotocol/clientCapabilities":{}}}}'
-mcp_headers=$'Content-Type: application/json\nMCP-Protocol-Version: 2026-07-28\nMcp-Method: tools/call\nMcp-Name: convert_time'
-mcp() { curl -fs -X POST -H 'Content-Type: application/json' -H 'MCP-Protocol-Version: 2026-07-28' \
-          -H 'Mcp-Method: tools/call' -H 'Mcp-Name: convert_time' --data-binary "$mcp_body" "$1"; }
+source "$(dirname "$0")/faces_load.sh"
 # The static files hold the very bytes the program answers with, and both
 # faces must answer alike.
 curl -fs "$base/fastcgi?$current" > "$run/www/current.json"
 mcp "$base/fastcgi/mcp" > "$run/www/mcp.json"
 cmp -s "$run/www/current.json" <(curl -fs "$base/cgi?$current") || { echo "http_faces: CGI and FastCGI differ" >&2; exit 1; }
 cmp -s "$run/www/mcp.json" <(mcp "$base/cgi/mcp") || { echo "http_faces: CGI and FastCGI differ on /mcp" >&2; exit 1; }
-expect_current='"datetime":"2025-06-01T14:00:00+02:00"'
-expect_mcp='"datetime":"2025-06-01T18:30:00+05:30"'
-
-declare -A total
-load() {  # NAME URL METHOD EXPECT
-  local line rate
-  if [ "$3" = POST ]; then
-    line=$(LOAD_METHOD=POST LOAD_BODY=$mcp_body LOAD_HEADERS=$mcp_headers LOAD_EXPECT=$4 \
-           wrk -t2 -c8 -d"${seconds}s" --timeout 10s -s "$checker" "$2" | grep '^requests ')
-  else
-    line=$(LOAD_METHOD=GET LOAD_BODY= LOAD_HEADERS= LOAD_EXPECT=$4 \
-           wrk -t2 -c8 -d"${seconds}s" --timeout 10s -s "$checker" "$2" | grep '^requests ')
-  fi
-  grep -q 'failed or malformed 0, socket errors 0$' <<<"$line" || { echo "http_faces: $1: $line" >&2; exit 1; }
-  rate=$(sed -E 's/.*: ([0-9]+)\/s.*/\1/' <<<"$line")
-  total[$1]=$(( ${total[$1]:-0} + rate ))
-  printf '  %-28s %8d/s\n' "$1" "$rate"
-}
 echo "lighttpd $(lighttpd -v | sed -E 's/lighttpd\/([^ ]+).*/\1/'), wrk -t2 -c8 -d${seconds}s, $procs FastCGI processes, $(nproc) cores; replies $(wc -c < "$run/www/current.json") and $(wc -c < "$run/www/mcp.json") bytes"
 for round in $(seq "$rounds"); do
   echo "round $round"
@@ -83,8 +60,6 @@ for round in $(seq "$rounds"); do
   load "CGI /mcp tools/call" "$base/cgi/mcp" POST "$expect_mcp"
   load "FastCGI /mcp tools/call" "$base/fastcgi/mcp" POST "$expect_mcp"
 done
-mean() { echo $(( total[$1] / rounds )); }
-ratio() { python3 -c "print(f'{$1/$2:.3f}')"; }
 echo "means over $rounds rounds"
 for reply in current mcp; do
   if [ $reply = current ]; then cgi="CGI action=current" fcgi="FastCGI action=current"

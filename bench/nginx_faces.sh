@@ -21,7 +21,6 @@ procs=${3:-2}
 keep=${4:-1}
 [ "$keep" -lt "$procs" ] || { echo "nginx_faces: the keepalive ($keep) must be below the processes ($procs)" >&2; exit 2; }
 exe=$build/plugin_time
-checker=$root/tests/load/check_replies.lua
 for tool in wrk nginx spawn-fcgi curl; do
   command -v "$tool" >/dev/null || { echo "nginx_faces: $tool is not installed" >&2; exit 1; }
 done
@@ -69,35 +68,13 @@ trap 'kill $server_pid $(cat "$run"/*.pids 2>/dev/null) 2>/dev/null; wait $serve
 base=http://127.0.0.1:$port
 for _ in $(seq 100); do curl -fs "$base/fastcgi?action=info" >/dev/null 2>&1 && break; sleep 0.1; done
 
-current='action=current&timezone=Europe%2FBerlin'
-mcp_body='{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"convert_time","arguments":{"time":"09:00","source_timezone":"America/New_York","target_timezone":"Asia/Kolkata"},"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28","io.modelcontextprotocol/clientCapabilities":{}}}}'
-mcp_headers=$'Content-Type: application/json\nMCP-Protocol-Version: 2026-07-28\nMcp-Method: tools/call\nMcp-Name: convert_time'
-mcp() { curl -fs -X POST -H 'Content-Type: application/json' -H 'MCP-Protocol-Version: 2026-07-28' \
-          -H 'Mcp-Method: tools/call' -H 'Mcp-Name: convert_time' --data-binary "$mcp_body" "$1"; }
+source "$(dirname "$0")/faces_load.sh"
 # The static files hold the very bytes the program answers with, and both
 # upstreams must answer alike.
 curl -fs "$base/fastcgi?$current" > "$run/www/current.json"
 mcp "$base/fastcgi/mcp" > "$run/www/mcp.json"
 cmp -s "$run/www/current.json" <(curl -fs "$base/kept?$current") || { echo "nginx_faces: kept and per-request differ" >&2; exit 1; }
 cmp -s "$run/www/mcp.json" <(mcp "$base/kept/mcp") || { echo "nginx_faces: kept and per-request differ on /mcp" >&2; exit 1; }
-expect_current='"datetime":"2025-06-01T14:00:00+02:00"'
-expect_mcp='"datetime":"2025-06-01T18:30:00+05:30"'
-
-declare -A total
-load() {  # NAME URL METHOD EXPECT
-  local line rate
-  if [ "$3" = POST ]; then
-    line=$(LOAD_METHOD=POST LOAD_BODY=$mcp_body LOAD_HEADERS=$mcp_headers LOAD_EXPECT=$4 \
-           wrk -t2 -c8 -d"${seconds}s" --timeout 10s -s "$checker" "$2" | grep '^requests ')
-  else
-    line=$(LOAD_METHOD=GET LOAD_BODY= LOAD_HEADERS= LOAD_EXPECT=$4 \
-           wrk -t2 -c8 -d"${seconds}s" --timeout 10s -s "$checker" "$2" | grep '^requests ')
-  fi
-  grep -q 'failed or malformed 0, socket errors 0$' <<<"$line" || { echo "nginx_faces: $1: $line" >&2; exit 1; }
-  rate=$(sed -E 's/.*: ([0-9]+)\/s.*/\1/' <<<"$line")
-  total[$1]=$(( ${total[$1]:-0} + rate ))
-  printf '  %-32s %8d/s\n' "$1" "$rate"
-}
 echo "nginx $(nginx -v 2>&1 | sed 's/.*nginx\///'), 1 worker, wrk -t2 -c8 -d${seconds}s, $procs FastCGI processes per upstream, keepalive $keep, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); replies $(wc -c < "$run/www/current.json") and $(wc -c < "$run/www/mcp.json") bytes"
 for round in $(seq "$rounds"); do
   echo "round $round"
@@ -108,8 +85,6 @@ for round in $(seq "$rounds"); do
   load "FastCGI /mcp tools/call" "$base/fastcgi/mcp" POST "$expect_mcp"
   load "FastCGI kept /mcp tools/call" "$base/kept/mcp" POST "$expect_mcp"
 done
-mean() { echo $(( total[$1] / rounds )); }
-ratio() { python3 -c "print(f'{$1/$2:.3f}')"; }
 echo "means over $rounds rounds, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for reply in current mcp; do
   if [ $reply = current ]; then f="FastCGI action=current" k="FastCGI kept action=current"
