@@ -82,7 +82,10 @@ async function session(label, make, version, url) {
   try {
     if (client.getNegotiatedProtocolVersion) assert.equal(client.getNegotiatedProtocolVersion(), version, label);
     const { tools } = await client.listTools();
-    assert.deepEqual(tools.map((t) => t.name), ["get_current_time", "convert_time", "get_time_ago"], label);
+    // The 2026-07-28 era adds the span tool; the 2025-06-18 era keeps its three.
+    const expected = ["get_current_time", "convert_time", "get_time_ago"];
+    if (version === "2026-07-28") expected.push("get_time_span");
+    assert.deepEqual(tools.map((t) => t.name), expected, label);
     for (let i = 0; i < 3; i++) {
       const r = await client.callTool({ name: "convert_time", arguments: { time: "09:00", source_timezone: "America/New_York", target_timezone: "Asia/Kolkata" } });
       assert.equal(r.structuredContent.target.datetime, "2025-06-01T18:30:00+05:30", label);
