@@ -154,7 +154,7 @@ make_deb() {
   printf 'plugin-time (%s-1) unstable; urgency=medium\n\n  * Release %s, zone tables from tz %s.\n\n -- %s <%s>  %s\n' \
     "$version" "$version" "$release" "$maintainer_name" "$maintainer_email" "$(date -R -d "@$SOURCE_DATE_EPOCH")" \
     | gzip -9n > "$doc/changelog.Debian.gz"
-  gzip -9n "$doc/README.md" "$stage/usr/share/man/man1/plugin_time.1"
+  gzip -9n "$doc/README.md" "$doc"/docs/*.md "$stage/usr/share/man/man1/plugin_time.1"
   # The one self-contained executable is the product (every machine answers from
   # the same embedded tables, with no library to differ). Linked as a static PIE
   # it has the ELF type of a shared object without libraries it needs, which
@@ -202,11 +202,21 @@ debs=()
 make_deb amd64 libc6-dev
 make_deb arm64 libc6-dev-arm64-cross
 
+# copy_linked_docs DIR: the documents and pictures the README links to, into
+# DIR/docs, so that the README's links hold beside it (the package installs
+# the same ones).
+copy_linked_docs() {
+  mkdir -p "$1/docs/screenshots"
+  cp "$root"/docs/*.md "$root/docs/zone_costs.png" "$1/docs/"
+  cp "$root"/docs/screenshots/{app-dark,desktop-dark}.png "$1/docs/screenshots/"
+}
+
 # --- Windows archive -----------------------------------------------------------
 zipdir=$work/zip/plugin_time-${version}-win64
 mkdir -p "$zipdir/licenses"
 cp "$work/plugin_time.exe" "$root/README.md" "$root/LICENSE" "$build/examples/mcp-windows.json" "$zipdir/"
 cp "$licenses"/{README,yyjson-LICENSE,GCC-RUNTIME-LIBRARY-EXCEPTION,GPL-3,mingw-w64-copyright,unicode-cldr-copyright} "$zipdir/licenses/"
+copy_linked_docs "$zipdir"
 repro_zip "$work/zip" "$zip"
 echo "package: $zip"
 
@@ -223,6 +233,7 @@ cp "$work/arm64/plugin_time" "$bundle/server/linux-aarch64/"
 cp "$work/plugin_time.exe" "$bundle/server/"
 cp -r "$licenses" "$bundle/licenses"
 cp "$root/README.md" "$root/LICENSE" "$bundle/"
+copy_linked_docs "$bundle"
 # The MCP Apps view, as the server offers it to a host that declares the
 # extension: its resource and the tools whose results it shows. The manifest
 # has no place for a tool's own _meta, so the bundle states it in its _meta.

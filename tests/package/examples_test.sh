@@ -30,6 +30,10 @@ for prefix in /usr/local /usr; do
     docs=$(grep -oE '[^ ]*/share/doc/plugin-time' "$dest$prefix/$f" | sed 's|^file://||' | sort -u)
     [ "$docs" = "$prefix/share/doc/plugin-time" ] || fail "$prefix: $f points at \"$docs\" for the docs"
   done
+  # What the units' Documentation= names is installed.
+  for url in $(grep -ohE 'file://[^ ]+' "$dest$prefix"/lib/systemd/system/plugin_time-fastcgi.*); do
+    [ -e "$dest${url#file://}" ] || fail "$prefix: a unit's documentation $url is not installed"
+  done
   man=$dest$prefix/share/man/man1/plugin_time.1
   grep -q "^\.IR $prefix/share/doc/plugin-time/examples/mcp.json ,\$" "$man" || fail "$prefix: the manual page does not name $prefix's examples"
   [ $status = 0 ] && echo "ok --prefix $prefix: examples, units and manual page name $prefix/bin/plugin_time and its docs"

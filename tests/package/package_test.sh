@@ -28,6 +28,17 @@ expect() {  # LABEL WANT GOT
   echo "ok $1"
 }
 
+# readme_links_hold LABEL DIR README: every page or picture the README links
+# to (a relative link) is in DIR, as it is or gzipped as Debian ships documents.
+readme_links_hold() {
+  local target missing=()
+  while read -r target; do
+    [ -e "$2/$target" ] || [ -e "$2/$target.gz" ] || missing+=("$target")
+  done < <(zcat -f "$3" | grep -oE '\]\([^):#]+[)#]' | sed 's/^](//; s/[)#]$//' | sort -u)
+  [ ${#missing[@]} = 0 ] || { echo "FAIL $1: the README links to what is not there: ${missing[*]}"; exit 1; }
+  echo "ok $1: every document and picture the README links to is there"
+}
+
 (cd "$build/package" && sha256sum --quiet -c SHA256SUMS) || { echo "FAIL: SHA256SUMS does not match"; exit 1; }
 echo "ok SHA256SUMS lists the four artifacts: $(wc -l < "$build/package/SHA256SUMS") lines"
 
@@ -60,6 +71,7 @@ for arch in amd64 arm64; do
     [ -f "$inst/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
   done
   echo "ok $arch docs, man page, examples and systemd units installed"
+  readme_links_hold "$arch package" "$inst/usr/share/doc/plugin-time" "$inst/usr/share/doc/plugin-time/README.md.gz"
   copyright=$inst/usr/share/doc/plugin-time/copyright
   for license in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' 'GCC RUNTIME LIBRARY EXCEPTION' \
                  'License: Unicode-DFS-2016' 'COPYRIGHT AND PERMISSION NOTICE'; do
@@ -80,6 +92,7 @@ done
 
 # --- the MCP Bundle ------------------------------------------------------------
 unzip -q "$mcpb" -d "$tmp/mcpb"
+readme_links_hold "bundle" "$tmp/mcpb" "$tmp/mcpb/README.md"
 validation=$(cd "$node_dir" && npx --no-install mcpb validate "$tmp/mcpb/manifest.json" 2>&1) &&
   grep -q 'validation passes' <<<"$validation" ||
   { echo "FAIL: mcpb validate refuses the bundle's manifest"; echo "$validation"; exit 1; }
@@ -109,6 +122,7 @@ for f in yyjson-LICENSE mingw-w64-copyright GCC-RUNTIME-LIBRARY-EXCEPTION unicod
   [ -s "$tmp/win/plugin_time-${version}-win64/licenses/$f" ] || { echo "FAIL: the archive lacks licenses/$f"; exit 1; }
 done
 echo "ok the archive carries the licenses of yyjson, MinGW-w64, the GCC runtime and CLDR's data"
+readme_links_hold "Windows archive" "$tmp/win/plugin_time-${version}-win64" "$tmp/win/plugin_time-${version}-win64/README.md"
 # The MCP configuration names the folder the zip unpacks into.
 top=$(unzip -Z1 "$zip" | cut -d/ -f1 | sort -u)
 expect "the zip unpacks into one folder" "plugin_time-${version}-win64" "$top"
