@@ -1,8 +1,9 @@
 // MCP throughput in one run: plugin_time beside another build of it (the
 // baseline) and beside the floor, a static program that writes the same
-// reply bytes without doing any work. Each run pipes 10,000 pipelined
+// reply bytes without doing any work. Each run pipes 40,000 pipelined
 // tools/call lines into a fresh server with its output to /dev/null; runs
-// alternate between the programs and the medians are compared.
+// alternate between the programs and the medians are compared, whole and,
+// with a run of the first call alone taken off, per call.
 //
 //   mcp_compare [--modern] OURS BASELINE FLOOR WORKDIR
 //   mcp_compare --eras OURS WORKDIR
@@ -63,7 +64,7 @@ struct Kind {
   const char *name, *call;
 };
 
-constexpr int kLines = 10000, kRuns = 15;
+constexpr int kLines = 40000, kRuns = 15;
 
 // kLines tools/call requests of one kind; meta, when given, joins the params.
 void write_calls(const std::string &path, const Kind &k, const char *meta) {
@@ -74,6 +75,14 @@ void write_calls(const std::string &path, const Kind &k, const char *meta) {
 }
 
 double per_second(const std::vector<double> &ms) { return kLines / median(ms) * 1000; }
+
+// The time of one call with the start-up taken out: the median run of kLines
+// calls less the median run of the first call alone, over kLines - 1. A
+// whole run holds each program's start (for the floor, reading its replies
+// file), which at these speeds is a large part of the floor's time.
+double per_call_us(const std::vector<double> &many_ms, const std::vector<double> &one_ms) {
+  return (median(many_ms) - median(one_ms)) * 1000 / (kLines - 1);
+}
 
 }  // namespace
 
@@ -121,24 +130,31 @@ int main(int argc, char **argv) {
     return 0;
   }
   const std::string ours = argv[1], baseline = argv[2], floor = argv[3], dir = argv[4];
-  std::printf("%-18s %12s %12s %12s %10s %10s\n", "tool", "ours/s", "baseline/s", "floor/s", "x baseline",
-              "x floor");
+  std::printf("%-18s %12s %12s %12s %10s %10s %13s %13s %10s\n", "tool", "ours/s", "baseline/s", "floor/s",
+              "x baseline", "x floor", "ours us/call", "floor us/call", "x floor");
+  std::printf("%-18s %12s %12s %12s %10s %10s %13s %13s %10s\n", "", "(whole runs)", "", "", "", "", "(start-up",
+              "taken out)", "");
   for (const Kind &k : kinds) {
     const std::string in = dir + "/" + k.name + ".in", replies = dir + "/" + k.name + ".replies";
     write_calls(in, k, modern ? meta : "");
+    const std::string first = dir + "/" + k.name + ".first";
+    std::ofstream(first, std::ios::binary) << slurp(in).substr(0, slurp(in).find('\n') + 1);
     // The floor writes what ours writes; the two builds must agree byte for byte.
     run_ms({ours, "--mcp"}, in, replies);
     run_ms({baseline, "--mcp"}, in, dir + "/baseline.out");
     const bool same = slurp(replies) == slurp(dir + "/baseline.out");
-    std::vector<double> a, b, c;
+    std::vector<double> a, b, c, a1, c1;
     for (int r = 0; r < kRuns; ++r) {
       a.push_back(run_ms({ours, "--mcp"}, in, "/dev/null"));
       b.push_back(run_ms({baseline, "--mcp"}, in, "/dev/null"));
       c.push_back(run_ms({floor, replies}, in, "/dev/null"));
+      a1.push_back(run_ms({ours, "--mcp"}, first, "/dev/null"));
+      c1.push_back(run_ms({floor, replies}, first, "/dev/null"));
     }
     const double ra = per_second(a), rb = per_second(b), rc = per_second(c);
-    std::printf("%-18s %12.0f %12.0f %12.0f %10.2f %10.2f%s\n", k.name, ra, rb, rc, ra / rb, rc / ra,
-                same ? "" : "  (replies differ from the baseline's)");
+    const double ua = per_call_us(a, a1), uc = per_call_us(c, c1);
+    std::printf("%-18s %12.0f %12.0f %12.0f %10.2f %10.2f %13.3f %13.3f %10.2f%s\n", k.name, ra, rb, rc, ra / rb,
+                rc / ra, ua, uc, ua / uc, same ? "" : "  (replies differ from the baseline's)");
   }
   return 0;
 }
