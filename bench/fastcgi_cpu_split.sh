@@ -37,30 +37,13 @@ CONF
     [ "$server" = nginx-kept ] && kept="fastcgi_keep_conn on;"
     upstream_keep=""
     [ "$server" = nginx-kept ] && upstream_keep="keepalive $keep;"
-    user=""
-    [ "$(id -u)" = 0 ] && user="user root root;"
-    cat > "$run/nginx.conf" <<CONF
-$user
-worker_processes 1;
-daemon off;
-pid $run/nginx.pid;
-error_log $run/error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $run/body;
-  fastcgi_temp_path $run/fastcgi;
-  proxy_temp_path $run/proxy;
-  uwsgi_temp_path $run/uwsgi;
-  scgi_temp_path $run/scgi;
-  upstream app { server unix:$run/socket; $upstream_keep }
+    source "$(dirname "$0")/nginx_conf.sh"
+    nginx_conf "$run" "  upstream app { server unix:$run/socket; $upstream_keep }
   server {
     listen 127.0.0.1:$port;
     root $run/www;
     location /fastcgi { include /etc/nginx/fastcgi_params; $kept fastcgi_pass app; }
-  }
-}
-CONF
+  }"
     env -i PATH=/usr/bin:/bin TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z \
       spawn-fcgi -s "$run/socket" -M 0600 -F "$procs" -P "$run/spawn.pids" -- "$exe" >/dev/null
     nginx -c "$run/nginx.conf" -p "$run" &

@@ -27,24 +27,9 @@ done
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 run=$build/bench/nginx_faces
 rm -rf "$run" && mkdir -p "$run/www"
-user=""
-[ "$(id -u)" = 0 ] && user="user root root;"  # the worker reaches the sockets as the caller
 fastcgi='fastcgi_split_path_info ^(/[a-z]+)(/.*)?$; include /etc/nginx/fastcgi_params; fastcgi_param PATH_INFO $fastcgi_path_info;'
-cat > "$run/nginx.conf" <<CONF
-$user
-worker_processes 1;
-daemon off;
-pid $run/nginx.pid;
-error_log $run/error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $run/body;
-  fastcgi_temp_path $run/fastcgi;
-  proxy_temp_path $run/proxy;
-  uwsgi_temp_path $run/uwsgi;
-  scgi_temp_path $run/scgi;
-  types { application/json json; }
+source "$(dirname "$0")/nginx_conf.sh"
+nginx_conf "$run" "  types { application/json json; }
   charset utf-8;
   charset_types application/json;
   upstream per_request { server unix:$run/per_request.socket; }
@@ -54,9 +39,7 @@ http {
     root $run/www;
     location /fastcgi { $fastcgi fastcgi_pass per_request; }
     location /kept { $fastcgi fastcgi_keep_conn on; fastcgi_pass kept; }
-  }
-}
-CONF
+  }"
 # A fixed clock, so that every reply is the same bytes as the static file.
 for socket in per_request kept; do
   env -i PATH=/usr/bin:/bin TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z \
