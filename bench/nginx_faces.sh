@@ -47,7 +47,9 @@ for socket in per_request kept; do
 done
 nginx -c "$run/nginx.conf" -p "$run" &
 server_pid=$!
-trap 'kill $server_pid $(cat "$run"/*.pids 2>/dev/null) 2>/dev/null; wait $server_pid 2>/dev/null || true' EXIT
+# (spawn-fcgi ends its pid file without a line feed: awk keeps the files' last
+# and first pids apart, where cat would join them and leave both running)
+trap 'kill $server_pid $(awk 1 "$run"/*.pids 2>/dev/null) 2>/dev/null; wait $server_pid 2>/dev/null || true' EXIT
 base=http://127.0.0.1:$port
 for _ in $(seq 100); do curl -fs "$base/fastcgi?action=info" >/dev/null 2>&1 && break; sleep 0.1; done
 
