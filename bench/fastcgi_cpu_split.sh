@@ -20,10 +20,11 @@ procs=${3:-2}
 keep=${4:-$((procs - 1))}
 run=$build/bench/fastcgi_cpu_split
 rm -rf "$run" && mkdir -p "$run/www"
+query='action=current&timezone=Europe%2FBerlin'
 app=("$build/plugin_time")
 if [ "${5:-}" = floor ]; then
-  env -i TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z REQUEST_METHOD=GET \
-    QUERY_STRING='action=current&timezone=Europe%2FBerlin' "$build/plugin_time" < /dev/null > "$run/reply"
+  env -i TZ=UTC KD_TIME_NOW=2025-06-01T12:00:00Z REQUEST_METHOD=GET QUERY_STRING="$query" \
+    "$build/plugin_time" < /dev/null > "$run/reply"
   app=("$build/bench/fastcgi_floor" "$run/reply")
 fi
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
@@ -61,7 +62,7 @@ CONF
 esac
 trap 'kill $server_pid $(cat "$run/spawn.pids" 2>/dev/null) 2>/dev/null; wait $server_pid 2>/dev/null || true' EXIT
 for _ in $(seq 100); do curl -fs "http://127.0.0.1:$port/fastcgi?action=info" >/dev/null 2>&1 && break; sleep 0.1; done
-url="http://127.0.0.1:$port/fastcgi?action=current&timezone=Europe%2FBerlin"
+url="http://127.0.0.1:$port/fastcgi?$query"
 if [ "$server" = nginx-static ]; then  # the very bytes the application answers with
   curl -fs "$url" > "$run/www/current.json"
   url="http://127.0.0.1:$port/current.json"

@@ -138,7 +138,8 @@ int main(int argc, char **argv) {
     const std::string in = dir + "/" + k.name + ".in", replies = dir + "/" + k.name + ".replies";
     write_calls(in, k, modern ? meta : "");
     const std::string first = dir + "/" + k.name + ".first";
-    std::ofstream(first, std::ios::binary) << slurp(in).substr(0, slurp(in).find('\n') + 1);
+    const std::string calls = slurp(in);
+    std::ofstream(first, std::ios::binary) << calls.substr(0, calls.find('\n') + 1);
     // The floor writes what ours writes; the two builds must agree byte for byte.
     run_ms({ours, "--mcp"}, in, replies);
     run_ms({baseline, "--mcp"}, in, dir + "/baseline.out");
