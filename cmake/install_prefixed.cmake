@@ -4,9 +4,14 @@
 # The files are written for the Debian package (/usr); each is installed with
 # the paths of the prefix in force now, which --prefix may have changed since
 # configuring. file(INSTALL) adds DESTDIR, as for every other file.
+# Each install writes its files in a folder of its own: installs from one
+# build may run at once (under other prefixes or DESTDIRs), and a shared
+# folder would let one truncate a file while another copies it.
 set(bin "${CMAKE_INSTALL_PREFIX}/${PLUGIN_TIME_BINDIR}/plugin_time")
 set(doc "${CMAKE_INSTALL_PREFIX}/${PLUGIN_TIME_DOC_DIR}")
-file(MAKE_DIRECTORY "${PLUGIN_TIME_PREFIXED_WORK}")
+string(RANDOM LENGTH 16 run)
+set(work "${PLUGIN_TIME_PREFIXED_WORK}/${run}")
+file(MAKE_DIRECTORY "${work}")
 set(files ${PLUGIN_TIME_PREFIXED_FILES})
 while(files)
   list(POP_FRONT files source destination)
@@ -16,7 +21,7 @@ while(files)
   string(REPLACE "/usr/share/doc/plugin-time" "${doc}" text "${text}")
   # (the manual page writes the hyphen as groff's \-)
   string(REPLACE "/usr/share/doc/plugin\\-time" "${doc}" text "${text}")
-  file(WRITE "${PLUGIN_TIME_PREFIXED_WORK}/${name}" "${text}")
-  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}" TYPE FILE
-       FILES "${PLUGIN_TIME_PREFIXED_WORK}/${name}")
+  file(WRITE "${work}/${name}" "${text}")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}" TYPE FILE FILES "${work}/${name}")
 endwhile()
+file(REMOVE_RECURSE "${work}")

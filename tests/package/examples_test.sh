@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The manual page, example configurations and systemd units as cmake
-# --install writes them: under /usr/local they name /usr/local/bin/plugin_time
-# and /usr/local/share/doc/plugin-time, under /usr (the Debian package's
-# prefix) /usr/bin and /usr/share/doc, and never the other. Then both lighttpd
+# --install writes them, with installs running at once: under /usr/local they
+# name /usr/local/bin/plugin_time and /usr/local/share/doc/plugin-time, under
+# /usr (the Debian package's prefix) /usr/bin and /usr/share/doc, and never
+# the other. Then both lighttpd
 # examples, installed under a prefix of their own and started by root as a
 # first run would, serve the page with every process as www-data, not root.
 #   tests/package/examples_test.sh BUILD_DIR
@@ -16,9 +17,21 @@ trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"' EXIT
 status=0
 fail() { echo "FAIL $1"; status=1; }
 
+# Installs from one build run at once here, five under each prefix, as a
+# package build beside a test run may: each must get its own prefix's files,
+# whole.
+installs=()
 for prefix in /usr/local /usr; do
-  dest=$tmp/dest${prefix//\//-}
-  DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null || { fail "cmake --install --prefix $prefix"; continue; }
+  for copy in 1 2 3 4 5; do
+    dest=$tmp/dest${prefix//\//-}-$copy
+    (DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >/dev/null || touch "$dest.failed") &
+    installs+=("$prefix $dest")
+  done
+done
+wait
+for install in "${installs[@]}"; do
+  read -r prefix dest <<<"$install"
+  [ ! -e "$dest.failed" ] || { fail "cmake --install --prefix $prefix"; continue; }
   files=(share/doc/plugin-time/examples/{mcp.json,lighttpd.conf,lighttpd-fastcgi.conf,nginx-fastcgi.conf}
          lib/systemd/system/plugin_time-fastcgi.service)
   for f in "${files[@]}"; do
@@ -36,7 +49,7 @@ for prefix in /usr/local /usr; do
   done
   man=$dest$prefix/share/man/man1/plugin_time.1
   grep -q "^\.IR $prefix/share/doc/plugin-time/examples/mcp.json ,\$" "$man" || fail "$prefix: the manual page does not name $prefix's examples"
-  [ $status = 0 ] && echo "ok --prefix $prefix: examples, units and manual page name $prefix/bin/plugin_time and its docs"
+  [ $status = 0 ] && echo "ok --prefix $prefix ($dest): examples, units and manual page name $prefix/bin/plugin_time and its docs"
 done
 
 # --- the lighttpd examples, run as a first run would --------------------------
