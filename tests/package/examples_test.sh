@@ -3,9 +3,9 @@
 # --install writes them, with installs running at once: under /usr/local they
 # name /usr/local/bin/plugin_time and /usr/local/share/doc/plugin-time, under
 # /usr (the Debian package's prefix) /usr/bin and /usr/share/doc, and never
-# the other. Then both lighttpd
-# examples, installed under a prefix of their own and started by root as a
-# first run would, serve the page with every process as www-data, not root.
+# the other. Then both lighttpd examples, installed under a prefix of their
+# own and started by root as a first run would, serve the page with every
+# process as www-data, not root.
 #   tests/package/examples_test.sh BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"  # sets root

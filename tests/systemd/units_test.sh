@@ -18,26 +18,21 @@ status=0
 fail() { echo "FAIL $1"; status=1; }
 
 inst=$tmp/root
-units=$inst/usr/lib/systemd/system
-service=$units/plugin_time-fastcgi.service
-# verify resolves the units' dependencies inside the root: systemd's own units
-# beside ours, and the manual page the units name. The host's units go in
-# first, without any plugin_time unit a host may carry (an installed or
-# masked one), so that the root holds exactly what this build installs.
-mkdir -p "$units"
-find /usr/lib/systemd/system -mindepth 1 -maxdepth 1 ! -name 'plugin_time*' -exec cp -a {} "$units/" \;
 DESTDIR=$inst cmake --install "$build" --prefix /usr > "$tmp/install.log" 2>&1 ||
   { echo "FAIL cmake --install:"; cat "$tmp/install.log"; exit 1; }
+units=$inst/usr/lib/systemd/system
+service=$units/plugin_time-fastcgi.service
 for unit in "$service" "$units/plugin_time-fastcgi.socket"; do
   [ -f "$unit" ] && [ -s "$unit" ] && [ ! -L "$unit" ] ||
-    { echo "FAIL $unit is not installed as a file with content:"; ls -la "$units"/plugin_time* 2>&1; cat "$tmp/install.log"; exit 1; }
+    { echo "FAIL $unit is not installed as a file with content:"; ls -la "$units" 2>&1; cat "$tmp/install.log"; exit 1; }
 done
+
+# verify resolves the units' dependencies inside the root: systemd's own units
+# beside ours, and the manual page the units name.
+cp -rn /usr/lib/systemd/system/. "$units/"
 out=$(MANPATH=$inst/usr/share/man systemd-analyze verify --root="$inst" plugin_time-fastcgi.socket plugin_time-fastcgi.service 2>&1)
 code=$?
-if [ $code = 0 ] && [ -z "$out" ]; then echo "ok systemd-analyze verify: nothing to report"; else
-  fail "systemd-analyze verify (exit $code): $out"
-  find "$inst" -name 'plugin_time-fastcgi.*' -exec ls -la {} + 2>&1  # where the units are, and what they are
-fi
+if [ $code = 0 ] && [ -z "$out" ]; then echo "ok systemd-analyze verify: nothing to report"; else fail "systemd-analyze verify (exit $code): $out"; fi
 
 # What the service must keep whatever else changes in it.
 for want in ExecStart=/usr/bin/plugin_time StandardInput=socket DynamicUser=yes NoNewPrivileges=yes \
