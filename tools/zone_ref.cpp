@@ -95,11 +95,12 @@ bool people_zone_arg(yyjson_val *args, const tool_arg &arg, int64_t now, zone_re
   const std::string_view asked(yyjson_get_str(v), yyjson_get_len(v));
   copy_cut(ref->asked, asked);
   if (asked.find('\0') != asked.npos) {
-    tool_err(o, "Invalid timezone: the name contains a NUL byte. %s", kHowToName);
+    tool_err(o, "Invalid %s: the name contains a NUL byte. %s", arg.name, kHowToName);
     return false;
   }
-  if (asked.empty()) {
-    tool_err(o, "Invalid timezone: the name is empty. %s", kHowToName);
+  // Spaces at either end of a name are ignored, so a name of spaces alone is empty too.
+  if (asked.find_first_not_of(" \t") == asked.npos) {
+    tool_err(o, "Invalid %s: the name is empty. %s", arg.name, kHowToName);
     return false;
   }
   const zone_resolution r = zone_resolve(asked);

@@ -71,10 +71,14 @@ TEST(ModernConvert, DatesAcrossClockChanges) {
 }
 
 TEST(ModernTools, RefusalsThatShowTheWay) {
+  const std::string how_to_name =
+      " Name a zone as Region/City (for example America/New_York), a city (Tokyo), a Windows zone id (Tokyo "
+      "Standard Time), an unambiguous abbreviation (JST), or a UTC offset (+05:30, UTC-3).";
   struct Case {
     const char *label;
     modern_tool_id tool;
-    const char *args, *error;
+    const char *args;
+    std::string error;
   } cases[] = {
       {"spring gap", kConvert, R"({"time":"02:30","source_timezone":"America/New_York","date":"2026-03-08"})",
        "Invalid time: 02:30 does not exist in America/New_York on 2026-03-08 (skipped by a clock change)"},
@@ -93,10 +97,10 @@ TEST(ModernTools, RefusalsThatShowTheWay) {
       {"an instant in no form", kSpan, R"({"from":"last week"})",
        "Invalid from 'last week': write an ISO 8601 date-time such as 2026-01-01T09:30:00+01:00 (with an offset), "
        "2026-01-01T09:30 (in the zone given by timezone) or a date such as 2026-01-01; leave it out for now"},
-      {"an empty zone", kCurrent, R"({"timezone":""})",
-       "Invalid timezone: the name is empty. Name a zone as Region/City (for example America/New_York), a city "
-       "(Tokyo), a Windows zone id (Tokyo Standard Time), an unambiguous abbreviation (JST), or a UTC offset "
-       "(+05:30, UTC-3)."},
+      {"an empty zone", kCurrent, R"({"timezone":""})", "Invalid timezone: the name is empty." + how_to_name},
+      {"a zone of spaces alone", kCurrent, R"({"timezone":" \t "})", "Invalid timezone: the name is empty." + how_to_name},
+      {"an empty zone among two", kConvert, R"({"time":"9:00","source_timezone":"UTC","target_timezone":""})",
+       "Invalid target_timezone: the name is empty." + how_to_name},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
