@@ -35,12 +35,15 @@ void add_pair(const conversion &c, yyjson_mut_val *obj, int64_t t) {
   add_str(c.o->doc, obj, "time_difference", diff);
 }
 
+constexpr const char *kDateForm = "YYYY-MM-DD, a day of a year from 1 to 9999";
+
 // A string argument's whole bytes; false (and nothing read) when absent or null.
-bool text_arg(yyjson_val *args, const tool_arg &arg, std::string_view *text, tool_out *o) {
+// forms says how to write it, for the error when it is not a string.
+bool text_arg(yyjson_val *args, const tool_arg &arg, const char *forms, std::string_view *text, tool_out *o) {
   yyjson_val *v = json_member(args, arg.name);
   if (!v || yyjson_is_null(v)) return false;
   if (!yyjson_is_str(v)) {
-    tool_err(o, "%s must be a string", arg.name);
+    tool_err(o, "%s must be a string: write it as %s", arg.name, forms);
     return false;
   }
   *text = {yyjson_get_str(v), yyjson_get_len(v)};
@@ -54,7 +57,7 @@ void run_modern_conversion(const tool_def &self, yyjson_val *args, tool_out *o) 
   const int64_t now = time_now_utc();
   if (!only_known_args(self, args, o)) return;
   std::string_view time_text;
-  if (!text_arg(args, self.args[MODERN_CONVERT_TIME], &time_text, o)) {
+  if (!text_arg(args, self.args[MODERN_CONVERT_TIME], TIME_OF_DAY_FORMS, &time_text, o)) {
     if (!o->failed) tool_err(o, "Missing required argument: time (%s)", TIME_OF_DAY_FORMS);
     return;
   }
@@ -70,10 +73,10 @@ void run_modern_conversion(const tool_def &self, yyjson_val *args, tool_out *o) 
     return;
   civil_date date;
   std::string_view date_text;
-  if (text_arg(args, self.args[MODERN_CONVERT_DATE], &date_text, o)) {
+  if (text_arg(args, self.args[MODERN_CONVERT_DATE], kDateForm, &date_text, o)) {
     if (!read_date(date_text, &date)) {
-      tool_err(o, "Invalid date '%.*s': write it as YYYY-MM-DD, a day of a year from 1 to 9999",
-               static_cast<int>(date_text.size() > 64 ? 64 : date_text.size()), date_text.data());
+      tool_err(o, "Invalid date '%.*s': write it as %s",
+               static_cast<int>(date_text.size() > 64 ? 64 : date_text.size()), date_text.data(), kDateForm);
       return;
     }
   } else if (o->failed) {

@@ -13,6 +13,13 @@
 
 namespace {
 
+constexpr const char *kInstantForms =
+    "an ISO 8601 date-time such as 2026-01-01T09:30:00+01:00 (with an offset), 2026-01-01T09:30 (in the zone given "
+    "by timezone) or a date such as 2026-01-01; leave it out for now";
+
+// "1 hour", "2 hours".
+const char *plural(int64_t n) { return n == 1 ? "" : "s"; }
+
 // The instant an argument names; false after recording an error.
 bool instant_arg(yyjson_val *args, const tool_arg &arg, const zone_ref &zone, int64_t now, int64_t *t, tool_out *o) {
   yyjson_val *v = json_member(args, arg.name);
@@ -20,17 +27,18 @@ bool instant_arg(yyjson_val *args, const tool_arg &arg, const zone_ref &zone, in
     *t = now;
     return true;
   }
-  const std::string_view text = yyjson_is_str(v) ? std::string_view(yyjson_get_str(v), yyjson_get_len(v)) : "";
+  if (!yyjson_is_str(v)) {
+    tool_err(o, "%s must be a string: write %s", arg.name, kInstantForms);
+    return false;
+  }
+  const std::string_view text(yyjson_get_str(v), yyjson_get_len(v));
   const int shown = static_cast<int>(text.size() > 64 ? 64 : text.size());
   date_time_text when;
   civil_date day;
   if (read_date(text, &day)) {
     when.wall = tz_days_from_civil(day.year, day.month, day.day) * TZ_SECONDS_PER_DAY;
   } else if (!read_date_time(text, &when)) {
-    tool_err(o,
-             "Invalid %s '%.*s': write an ISO 8601 date-time such as 2026-01-01T09:30:00+01:00 (with an offset), "
-             "2026-01-01T09:30 (in the zone given by timezone) or a date such as 2026-01-01; leave it out for now",
-             arg.name, shown, text.data());
+    tool_err(o, "Invalid %s '%.*s': write %s", arg.name, shown, text.data(), kInstantForms);
     return false;
   }
   if (when.has_offset) {
@@ -84,7 +92,9 @@ void run_modern_time_span(const tool_def &self, yyjson_val *args, tool_out *o) {
   yyjson_mut_obj_add_int(doc, span, "minutes", sign * minutes);
   yyjson_mut_obj_add_int(doc, span, "seconds", sign * seconds);
   char text[160];
-  std::snprintf(text, sizeof text, "to is %" PRId64 " days, %" PRId64 " hours, %" PRId64 " minutes and %" PRId64
-                " seconds %s from", days, hours, minutes, seconds, total < 0 ? "before" : "after");
+  std::snprintf(text, sizeof text,
+                "to is %" PRId64 " day%s, %" PRId64 " hour%s, %" PRId64 " minute%s and %" PRId64 " second%s %s from",
+                days, plural(days), hours, plural(hours), minutes, plural(minutes), seconds, plural(seconds),
+                total < 0 ? "before" : "after");
   add_str(doc, o->root, "description", total == 0 ? "from and to are the same instant" : text);
 }

@@ -99,6 +99,13 @@ TEST(ModernTools, RefusalsThatShowTheWay) {
        "2026-01-01T09:30 (in the zone given by timezone) or a date such as 2026-01-01; leave it out for now"},
       {"an empty zone", kCurrent, R"({"timezone":""})", "Invalid timezone: the name is empty." + how_to_name},
       {"a zone of spaces alone", kCurrent, R"({"timezone":" \t "})", "Invalid timezone: the name is empty." + how_to_name},
+      {"a time that is not a string", kConvert, R"({"time":930})",
+       "time must be a string: write it as H:MM, HH:MM, HH:MM:SS, or a 12-hour time such as 9:30pm or 12:00 AM"},
+      {"a date that is not a string", kConvert, R"({"time":"9:30","date":20260101})",
+       "date must be a string: write it as YYYY-MM-DD, a day of a year from 1 to 9999"},
+      {"an instant that is not a string", kSpan, R"({"from":1767225600})",
+       "from must be a string: write an ISO 8601 date-time such as 2026-01-01T09:30:00+01:00 (with an offset), "
+       "2026-01-01T09:30 (in the zone given by timezone) or a date such as 2026-01-01; leave it out for now"},
       {"an empty zone among two", kConvert, R"({"time":"9:00","source_timezone":"UTC","target_timezone":""})",
        "Invalid target_timezone: the name is empty." + how_to_name},
   };
@@ -134,7 +141,9 @@ TEST(ModernSpan, AgoAndUntil) {
   EXPECT_EQ(yyjson_get_sint(back.at("/span/hours")), -2);
   EXPECT_EQ(yyjson_get_sint(back.at("/span/minutes")), -1);
   EXPECT_EQ(yyjson_get_sint(back.at("/span/seconds")), -3);
-  EXPECT_EQ(back.text("/description"), "to is 3 days, 2 hours, 1 minutes and 3 seconds before from");
+  EXPECT_EQ(back.text("/description"), "to is 3 days, 2 hours, 1 minute and 3 seconds before from");
+  EXPECT_EQ(run(kSpan, R"({"from":"2026-12-12T10:59:59Z","to":"2026-12-13T12:01:00Z"})").text("/description"),
+            "to is 1 day, 1 hour, 1 minute and 1 second after from");
   // An answer before 2015 says which rules it used.
   EXPECT_EQ(run(kSpan, R"({"from":"2010-06-01","timezone":"Europe/Berlin"})").text("/from/note"),
             "before 2015: the zone's 2015 rules were used");
