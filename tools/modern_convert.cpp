@@ -35,8 +35,6 @@ void add_pair(const conversion &c, yyjson_mut_val *obj, int64_t t) {
   add_str(c.o->doc, obj, "time_difference", diff);
 }
 
-constexpr const char *kDateForm = "YYYY-MM-DD, a day of a year from 1 to 9999";
-
 // A string argument's whole bytes; false (and nothing read) when absent or null.
 // forms says how to write it, for the error when it is not a string.
 bool text_arg(yyjson_val *args, const tool_arg &arg, const char *forms, std::string_view *text, tool_out *o) {
@@ -73,10 +71,10 @@ void run_modern_conversion(const tool_def &self, yyjson_val *args, tool_out *o) 
     return;
   civil_date date;
   std::string_view date_text;
-  if (text_arg(args, self.args[MODERN_CONVERT_DATE], kDateForm, &date_text, o)) {
+  if (text_arg(args, self.args[MODERN_CONVERT_DATE], DATE_FORM, &date_text, o)) {
     if (!read_date(date_text, &date)) {
       tool_err(o, "Invalid date '%.*s': write it as %s",
-               static_cast<int>(date_text.size() > 64 ? 64 : date_text.size()), date_text.data(), kDateForm);
+               static_cast<int>(date_text.size() > 64 ? 64 : date_text.size()), date_text.data(), DATE_FORM);
       return;
     }
   } else if (o->failed) {

@@ -13,6 +13,9 @@ constexpr const char *TIME_OF_DAY_FORMS = "H:MM, HH:MM, HH:MM:SS, or a 12-hour t
 // and dots (9:30pm, 9:30 PM, 12:00 a.m.). Seconds since midnight.
 bool read_time_of_day(std::string_view text, int *seconds);
 
+// The accepted form of a date, for messages.
+constexpr const char *DATE_FORM = "YYYY-MM-DD, a day of a year from 1 to 9999";
+
 // A calendar date YYYY-MM-DD, year 1 to 9999, a day the month has.
 struct civil_date {
   int year = 0, month = 0, day = 0;
